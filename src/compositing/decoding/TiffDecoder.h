@@ -8,7 +8,7 @@
 namespace tessaly {
 
 // TIFF files: the first image of the file, converted to colour with alpha and
-// blended over white by its alpha.
+// blended over white by its alpha, and turned upright by its Orientation tag.
 // The layouts of 8, 16 and 32-bit or floating-point RGB, grey and CMYK
 // samples that libtiff's RGBA conversion cannot read, or reads wrongly, are
 // read from their strips or tiles by our own reader (decoding/tiff/).
