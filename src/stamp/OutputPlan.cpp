@@ -1,6 +1,7 @@
 #include "stamp/OutputPlan.h"
 
 #include "compositing/decoding/PictureLoader.h"
+#include "stamp/NamePattern.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,14 +13,26 @@ namespace tessaly {
 namespace {
 
 // What makes two names the same file: the device and inode of an existing
-// file (links and hard links included), else the canonical folder and name.
+// file (links and hard links included), else the canonical path of the
+// nearest folder that exists, with the names below it.
 QString fileKey(const QString& path) {
     struct stat st;
     if (stat(QFile::encodeName(path).constData(), &st) == 0)
         return QStringLiteral("#%1:%2").arg(st.st_dev).arg(st.st_ino);
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().canonicalPath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    QString existing = QFileInfo(path).absoluteFilePath(), below;
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        below.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+    const QString canonical =
+        QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
+    return QDir::cleanPath(canonical + below);
+}
+
+bool exists(const QString& path) {
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) == 0; // a dangling link too
 }
 
 OutputFormat formatForOutputName(const StampOptions& o) {
@@ -28,44 +41,79 @@ OutputFormat formatForOutputName(const StampOptions& o) {
     return formatOfExtension(pictureExtension(o.output)).value_or(OutputFormat::Bmp);
 }
 
-// The result of a picture in the -d folder: the picture's name with the
-// format's extension, keeping the picture's own where it names that format.
-StampJob inFolder(const StampOptions& o, const QString& input) {
-    const QFileInfo info(input);
+// The result of a picture in the -d folder: the pattern's name, {ext} the
+// picture's own extension where it names the result's format, else the
+// format's usual one.
+StampJob inFolder(const StampOptions& o, const FoundPicture& picture, std::size_t number,
+                  std::size_t total) {
+    const QFileInfo info(picture.path);
     const QString extension = pictureExtension(info.fileName());
     const std::optional<OutputFormat> own = formatOfExtension(extension);
-    StampJob job{input, {}, o.format.value_or(own.value_or(OutputFormat::Bmp)), {}};
+    StampJob job{picture.path, {}, o.format.value_or(own.value_or(OutputFormat::Bmp)), {}};
     const bool keep = own && *own == job.format;
-    const QString stem = extension.isNull() ? info.fileName() : info.completeBaseName();
+    const NameFields fields{extension.isNull() ? info.fileName() : info.completeBaseName(),
+                            keep ? extension : defaultExtension(job.format),
+                            info.absoluteDir().dirName(), number, total};
+    const QString name =
+        expandNamePattern(o.namePattern.value_or(QLatin1String(kDefaultNamePattern)), fields);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        job.refusal = format("--name gives \"%s\" no file name", {picture.path});
     job.output =
         QDir(o.outputDir)
-            .filePath(stem + QLatin1Char('.') + (keep ? extension : defaultExtension(job.format)));
+            .filePath(picture.subfolder.isEmpty() ? name
+                                                  : picture.subfolder + QLatin1Char('/') + name);
     return job;
 }
 
-} // namespace
+// Keeps results off the inputs, the watermark and each other, and applies
+// --existing to the outputs that are there already.
+class Refusals {
+public:
+    Refusals(const StampOptions& o, const std::vector<FoundPicture>& pictures)
+        : existing_(o.existing) {
+        for (const FoundPicture& p : pictures)
+            inputs_.insert(fileKey(p.path), p.path);
+        if (!o.watermark.isEmpty())
+            inputs_.insert(fileKey(o.watermark), o.watermark);
+    }
 
-std::vector<StampJob> planStampJobs(const StampOptions& options) {
-    std::vector<StampJob> jobs;
-    QHash<QString, QString> inputs; // key -> name
-    for (const QString& input : options.inputs)
-        inputs.insert(fileKey(input), input);
-    if (!options.watermark.isEmpty())
-        inputs.insert(fileKey(options.watermark), options.watermark);
-    QHash<QString, QString> outputs; // key -> the input it belongs to
-    for (const QString& input : options.inputs) {
-        StampJob job = options.outputDir.isEmpty()
-                           ? StampJob{input, options.output, formatForOutputName(options), {}}
-                           : inFolder(options, input);
+    void check(StampJob& job) {
+        if (!job.refusal.isEmpty())
+            return;
         const QString key = fileKey(job.output);
-        if (inputs.contains(key))
+        if (inputs_.contains(key))
             job.refusal =
                 format("Output \"%s\" is an input picture and is never overwritten", {job.output});
-        else if (outputs.contains(key))
+        else if (outputs_.contains(key))
             job.refusal = format("Output \"%s\" is already the result of \"%s\"",
-                                 {job.output, outputs.value(key)});
+                                 {job.output, outputs_.value(key)});
+        else if (existing_ == ExistingOutput::Fail && exists(job.output))
+            job.refusal = format("Output \"%s\" exists already", {job.output});
         else
-            outputs.insert(key, input);
+            job.skip = existing_ == ExistingOutput::Skip && exists(job.output);
+        if (job.refusal.isEmpty())
+            outputs_.insert(key, job.input);
+    }
+
+private:
+    ExistingOutput existing_;
+    QHash<QString, QString> inputs_;  // key -> name
+    QHash<QString, QString> outputs_; // key -> the input it belongs to
+};
+
+} // namespace
+
+std::vector<StampJob> planStampJobs(const StampOptions& options,
+                                    const std::vector<FoundPicture>& pictures) {
+    std::vector<StampJob> jobs;
+    jobs.reserve(pictures.size());
+    Refusals refusals(options, pictures);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        StampJob job =
+            options.outputDir.isEmpty()
+                ? StampJob{pictures[i].path, options.output, formatForOutputName(options), {}}
+                : inFolder(options, pictures[i], i + 1, pictures.size());
+        refusals.check(job);
         jobs.push_back(std::move(job));
     }
     return jobs;
