@@ -11,11 +11,18 @@ namespace tessaly {
 // to a temporary file in the same folder, which replaces the chosen name only
 // once it is complete and on disk. A failed or abandoned write leaves any
 // earlier file of that name as it was and no temporary file behind.
+//
+// A folder that takes no new file (no write right, no free entry) cannot hold
+// the temporary file; an existing, writable file there is then written in
+// place, once the disk is known to have room for `size` bytes. Only a failure
+// of the disk itself part-way can then spoil the earlier file.
 class FileReplacer {
 public:
+    // `size` is the number of bytes that will be written. New files get
+    // `newFileMode` less the umask; an existing file keeps its permissions.
     // Raises "Cannot create file "%s". %s" with the path and the system's
     // reason when the file cannot be made there.
-    explicit FileReplacer(const QString& path);
+    FileReplacer(const QString& path, std::uint64_t size, unsigned newFileMode = 0666);
     ~FileReplacer();
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
@@ -31,13 +38,21 @@ public:
     void commit();
 
 private:
+    void openInPlace(int refusal, std::uint64_t size);
     [[noreturn]] void fail(int err) const;
+    [[noreturn]] void failWrite();
     void discard();
+    void removeTemporary() const;
+    bool inPlace() const { return temporary_.isEmpty(); }
 
     QString path_;      // as the user chose it, for messages
     QByteArray target_; // the file that gets replaced (a link's target)
     QByteArray temporary_;
+    std::uint64_t written_ = 0;
     int fd_ = -1;
 };
+
+// The whole of `bytes` as the file `path`, through a FileReplacer.
+void replaceFile(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0666);
 
 } // namespace tessaly
