@@ -5,9 +5,9 @@
 // the result with and without it.
 #include "compositing/decoding/JpegDecoder.h"
 #include "PhotoLike.h"
-#include "stamp/JpegWriter.h"
-#include "stamp/metadata/MetadataReader.h"
-#include "stamp/metadata/ResultMetadata.h"
+#include "compositing/encoding/JpegWriter.h"
+#include "compositing/metadata/MetadataReader.h"
+#include "compositing/metadata/ResultMetadata.h"
 
 #include <benchmark/benchmark.h>
 #include <QColorSpace>

@@ -4,16 +4,16 @@
 // resources, raw profile text); what is found is made true to a result and
 // written into a small JPEG, PNG and TIFF file.
 #include "platform/Error.h"
-#include "stamp/JpegWriter.h"
-#include "stamp/metadata/ExifEdit.h"
-#include "stamp/metadata/IptcEdit.h"
-#include "stamp/metadata/MetadataReader.h"
-#include "stamp/metadata/PhotoshopResources.h"
-#include "stamp/metadata/RawProfile.h"
-#include "stamp/metadata/ResultMetadata.h"
-#include "stamp/metadata/XmpEdit.h"
-#include "stamp/PngWriter.h"
-#include "stamp/TiffWriter.h"
+#include "compositing/encoding/JpegWriter.h"
+#include "compositing/metadata/ExifEdit.h"
+#include "compositing/metadata/IptcEdit.h"
+#include "compositing/metadata/MetadataReader.h"
+#include "compositing/metadata/PhotoshopResources.h"
+#include "compositing/metadata/RawProfile.h"
+#include "compositing/metadata/ResultMetadata.h"
+#include "compositing/metadata/XmpEdit.h"
+#include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 
 #include <cstddef>
 #include <cstdint>

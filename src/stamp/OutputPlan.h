@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stamp/FolderWalk.h"
-#include "stamp/OutputFormat.h"
+#include "compositing/encoding/OutputFormat.h"
 #include "stamp/StampOptions.h"
 
 #include <vector>

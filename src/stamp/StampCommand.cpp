@@ -8,7 +8,7 @@
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
-#include "stamp/StampPicture.h"
+#include "compositing/stamping/StampPicture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Error.h"
-#include "stamp/JpegWriter.h"
-#include "stamp/OutputFormat.h"
+#include "compositing/encoding/JpegWriter.h"
+#include "compositing/encoding/OutputFormat.h"
 
 #include <optional>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "app/TAppForm.h"
 #include "app/TrackBar.h"
 #include "compositing/picture/Bitmap24.h"
-#include "compositing/writing/BmpWriter.h"
+#include "compositing/encoding/BmpWriter.h"
 #include "compositing/picture/Picture.h"
 #include "MainWindowFixture.h"
 #include "support/RecordingPlatform.h"

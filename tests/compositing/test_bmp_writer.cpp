@@ -1,5 +1,5 @@
-#include "compositing/writing/BmpBandWriter.h"
-#include "compositing/writing/BmpWriter.h"
+#include "compositing/encoding/BmpBandWriter.h"
+#include "compositing/encoding/BmpWriter.h"
 #include "platform/Error.h"
 #include "RandomBitmap.h"
 

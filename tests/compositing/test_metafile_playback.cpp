@@ -2,7 +2,7 @@
 // certain: colours at known places, mapping, clipping, text and bitmaps.
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/decoding/MetafileDecoder.h"
-#include "compositing/metafile/MetafilePicture.h"
+#include "compositing/decoding/metafile/MetafilePicture.h"
 #include "MetafileBuilder.h"
 #include "platform/Error.h"
 

@@ -5,8 +5,8 @@
 
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/PictureFixtures.h"
-#include "compositing/writing/BmpWriter.h"
-#include "stamp/JpegWriter.h"
+#include "compositing/encoding/BmpWriter.h"
+#include "compositing/encoding/JpegWriter.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
-#include "stamp/metadata/MetadataReader.h"
+#include "compositing/metadata/MetadataReader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -3,13 +3,13 @@
 
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
-#include "stamp/metadata/ExifEdit.h"
-#include "stamp/metadata/IptcEdit.h"
-#include "stamp/metadata/PhotoshopResources.h"
-#include "stamp/metadata/RawProfile.h"
-#include "stamp/metadata/ResolutionUnits.h"
-#include "stamp/metadata/ResultMetadata.h"
-#include "stamp/metadata/XmpEdit.h"
+#include "compositing/metadata/ExifEdit.h"
+#include "compositing/metadata/IptcEdit.h"
+#include "compositing/metadata/PhotoshopResources.h"
+#include "compositing/metadata/RawProfile.h"
+#include "compositing/metadata/ResolutionUnits.h"
+#include "compositing/metadata/ResultMetadata.h"
+#include "compositing/metadata/XmpEdit.h"
 
 #include <gtest/gtest.h>
 

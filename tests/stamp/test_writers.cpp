@@ -4,7 +4,7 @@
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "MetadataProbe.h"
-#include "stamp/ResultWriter.h"
+#include "compositing/encoding/ResultWriter.h"
 #include "StampFixtures.h"
 
 #include <cstdlib>

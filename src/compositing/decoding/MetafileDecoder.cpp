@@ -1,9 +1,9 @@
 #include "compositing/decoding/MetafileDecoder.h"
 
-#include "compositing/metafile/EmfHeader.h"
-#include "compositing/metafile/EmfPlayer.h"
-#include "compositing/metafile/MetafilePicture.h"
-#include "compositing/metafile/WmfPlayer.h"
+#include "compositing/decoding/metafile/EmfHeader.h"
+#include "compositing/decoding/metafile/EmfPlayer.h"
+#include "compositing/decoding/metafile/MetafilePicture.h"
+#include "compositing/decoding/metafile/WmfPlayer.h"
 
 #include <QImage>
 #include <QPainter>
