@@ -6,8 +6,9 @@
 #include "app/PictureDrop.h"
 #include "app/TApplication.h"
 #include "app/TrackBar.h"
+#include "compositing/PictureKinds.h"
 #include "compositing/picture/BitmapPicture.h"
-#include "compositing/writing/BmpWriter.h"
+#include "compositing/encoding/BmpWriter.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/blend/Composition.h"
 #include "feedback/TFeedbackForm.h"
@@ -299,19 +300,10 @@ void TAppForm::About1Click() {
 }
 
 void TAppForm::createDialogs() {
-    const std::vector<FileFilter> kinds = {
-        {QStringLiteral("Portable Network Graphics (*.png)"), QStringLiteral("*.png")},
-        {QStringLiteral("GIF Image (*.gif)"), QStringLiteral("*.gif")},
-        {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("*.jpg")},
-        {QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("*.jpeg")},
-        {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("*.bmp")},
-        {QStringLiteral("Icons (*.ico)"), QStringLiteral("*.ico")},
-        {QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("*.emf")},
-        {QStringLiteral("Metafiles (*.wmf)"), QStringLiteral("*.wmf")},
-        {QStringLiteral("TIFF Images (*.tif)"), QStringLiteral("*.tif")},
-        {QStringLiteral("TIFF Images (*.tiff)"), QStringLiteral("*.tiff")},
-    };
-    const QString all = QStringLiteral("*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.tif;*.tiff");
+    std::vector<FileFilter> kinds;
+    for (const KindFilter& filter : kindFilters())
+        kinds.push_back({filter.label, filter.pattern});
+    const QString all = allKindsPattern();
     OpenPictureDialog1.filters = {{QStringLiteral("All (") + all + QLatin1Char(')'), all}};
     OpenPictureDialog1.filters.insert(OpenPictureDialog1.filters.end(), kinds.begin(), kinds.end());
     OpenPictureDialog1.defaultSuffix = QStringLiteral("png");

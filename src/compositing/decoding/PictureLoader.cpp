@@ -1,49 +1,12 @@
 #include "compositing/decoding/PictureLoader.h"
 
-#include "compositing/decoding/BmpDecoder.h"
-#include "compositing/decoding/GifDecoder.h"
-#include "compositing/decoding/IcoDecoder.h"
-#include "compositing/decoding/JpegDecoder.h"
-#include "compositing/decoding/MetafileDecoder.h"
 #include "compositing/decoding/PictureFile.h"
-#include "compositing/decoding/PngDecoder.h"
-#include "compositing/decoding/TiffDecoder.h"
+#include "compositing/PictureKinds.h"
 #include "platform/Error.h"
 
 namespace tessaly {
 
 namespace {
-
-using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&);
-// A decoder that can hand a picture to a sink a band of rows at a time.
-using BandDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, BandSink*);
-
-struct Kind {
-    const char* extension;
-    Decoder decode;
-    BandDecoder decodeBands = nullptr;
-};
-
-constexpr Kind kKinds[] = {
-    {"bmp", decodeBmp},
-    {"jpg", decodeJpeg, decodeJpeg},
-    {"jpeg", decodeJpeg, decodeJpeg},
-    {"png", decodePng, decodePng},
-    {"gif", decodeGif},
-    {"ico", decodeIco},
-    {"wmf", decodeWmf},
-    {"emf", decodeEmf},
-    {"tif", decodeTiff},
-    {"tiff", decodeTiff},
-};
-
-const Kind* kindFor(const QString& extension) {
-    for (const Kind& kind : kKinds) {
-        if (extension.compare(QLatin1String(kind.extension), Qt::CaseInsensitive) == 0)
-            return &kind;
-    }
-    return nullptr;
-}
 
 qsizetype fileNameStart(const QString& path) {
     qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -62,12 +25,12 @@ QString pictureExtension(const QString& path) {
 }
 
 bool readsPictureExtension(const QString& extension) {
-    return kindFor(extension) != nullptr;
+    return kindOfExtension(extension) != nullptr;
 }
 
 std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes, BandSink* sink) {
     const QString extension = pictureExtension(path);
-    const Kind* kind = kindFor(extension);
+    const PictureKind* kind = kindOfExtension(extension);
     if (!kind)
         throw Error(format("Unknown picture file extension (.%s)", {extension}));
     fileBytes = readPictureFile(path, kMaxPictureFileBytes);

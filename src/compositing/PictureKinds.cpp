@@ -1,0 +1,120 @@
+#include "compositing/PictureKinds.h"
+
+#include "compositing/decoding/BmpDecoder.h"
+#include "compositing/decoding/GifDecoder.h"
+#include "compositing/decoding/IcoDecoder.h"
+#include "compositing/decoding/JpegDecoder.h"
+#include "compositing/decoding/MetafileDecoder.h"
+#include "compositing/decoding/PngDecoder.h"
+#include "compositing/decoding/TiffDecoder.h"
+
+#include <algorithm>
+
+namespace tessaly {
+
+namespace {
+
+const std::vector<PictureKind>& table() {
+    static const std::vector<PictureKind> kinds = {
+        {"png",
+         {"png"},
+         "Portable Network Graphics",
+         decodePng,
+         decodePng,
+         OutputFormat::Png,
+         false,
+         1},
+        {"gif", {"gif"}, "GIF Image", decodeGif, nullptr, std::nullopt, false, 0},
+        {"jpeg",
+         {"jpg", "jpeg"},
+         "JPEG Image File",
+         decodeJpeg,
+         decodeJpeg,
+         OutputFormat::Jpeg,
+         false,
+         2},
+        {"bmp", {"bmp"}, "Bitmaps", decodeBmp, nullptr, OutputFormat::Bmp, false, 3},
+        {"ico", {"ico"}, "Icons", decodeIco, nullptr, std::nullopt, false, 4},
+        {"emf", {"emf"}, "Enhanced Metafiles", decodeEmf, nullptr, std::nullopt, true, 5},
+        {"wmf", {"wmf"}, "Metafiles", decodeWmf, nullptr, std::nullopt, true, 6},
+        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, nullptr, OutputFormat::Tiff, false, 7},
+    };
+    return kinds;
+}
+
+QString pattern(const char* extension) {
+    return QStringLiteral("*.") + QLatin1String(extension);
+}
+
+} // namespace
+
+std::span<const PictureKind> pictureKinds() {
+    return table();
+}
+
+const PictureKind* kindOfExtension(const QString& extension) {
+    for (const PictureKind& kind : table()) {
+        for (const char* e : kind.extensions) {
+            if (extension.compare(QLatin1String(e), Qt::CaseInsensitive) == 0)
+                return &kind;
+        }
+    }
+    return nullptr;
+}
+
+const PictureKind& kindOfOutput(OutputFormat format) {
+    const auto& kinds = table();
+    return *std::find_if(kinds.begin(), kinds.end(),
+                         [format](const PictureKind& k) { return k.output == format; });
+}
+
+std::vector<KindFilter> kindFilters() {
+    std::vector<KindFilter> filters;
+    for (const PictureKind& kind : table()) {
+        for (const char* e : kind.extensions)
+            filters.push_back({QLatin1String(kind.dialogLabel) + QStringLiteral(" (") + pattern(e) +
+                                   QLatin1Char(')'),
+                               pattern(e)});
+    }
+    return filters;
+}
+
+QString allKindsPattern() {
+    std::vector<const PictureKind*> ranked;
+    for (const PictureKind& kind : table())
+        ranked.push_back(&kind);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const PictureKind* a, const PictureKind* b) {
+        return a->allFilterRank < b->allFilterRank;
+    });
+    QStringList patterns;
+    for (const PictureKind* kind : ranked) {
+        for (const char* e : kind->extensions)
+            patterns << pattern(e);
+    }
+    return patterns.join(QLatin1Char(';'));
+}
+
+QStringList readableExtensions() {
+    QStringList extensions;
+    for (const PictureKind& kind : table()) {
+        for (const char* e : kind.extensions)
+            extensions << QLatin1String(e);
+    }
+    return extensions;
+}
+
+QStringList outputFormatNames() {
+    QStringList names;
+    for (const PictureKind& kind : table()) {
+        if (!kind.output)
+            continue;
+        names << QLatin1String(kind.name);
+        for (const char* e : kind.extensions) {
+            if (QLatin1String(e) != QLatin1String(kind.name))
+                names << QLatin1String(e);
+        }
+    }
+    return names;
+}
+
+} // namespace tessaly

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "compositing/decoding/BandSink.h"
+#include "compositing/encoding/OutputFormat.h"
+#include "compositing/picture/Picture.h"
+
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <span>
+#include <vector>
+
+namespace tessaly {
+
+// One kind of picture file, and everything the program does with it. Every
+// list of kinds (the loader's, the window's dialog filters and drop check,
+// tessaly-stamp's inputs, --format values, help and completion) is made from
+// the one table of these rows.
+struct PictureKind {
+    using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&);
+    // A decoder that can hand a picture to a sink a band of rows at a time.
+    using BandDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, BandSink*);
+
+    const char* name;                    // the format's name for --format, "jpeg"
+    std::vector<const char*> extensions; // lower case, the usual one for new files first
+    const char* dialogLabel;             // the window's filter text before " (*.ext)"
+    Decoder decode;
+    BandDecoder decodeBands;            // null where the kind is decoded whole
+    std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
+    bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
+    int allFilterRank;                  // place of its extensions in the window's "All" filter
+};
+
+// The table, in the order of the window's dialog filters.
+std::span<const PictureKind> pictureKinds();
+
+// The kind that reads files of this extension (any letter case), or null.
+const PictureKind* kindOfExtension(const QString& extension);
+
+// The kind that tessaly-stamp writes as `format`.
+const PictureKind& kindOfOutput(OutputFormat format);
+
+// The window's dialog filters: label and pattern of each extension, in the
+// table's order; and the "All" pattern ("*.gif;*.png;...").
+struct KindFilter {
+    QString label;
+    QString pattern;
+};
+std::vector<KindFilter> kindFilters();
+QString allKindsPattern();
+
+// Every extension the loader reads, in the table's order.
+QStringList readableExtensions();
+// The --format names, each kind's name first, then its other extensions.
+QStringList outputFormatNames();
+
+} // namespace tessaly
