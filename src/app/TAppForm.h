@@ -1,12 +1,14 @@
 #pragma once
 
-// The main window. The road of the data, one folder of compositing/ a stage:
-//   file --(decoding/: the loader picks a decoder by extension; dib/ reads the
-//           bitmaps of BMP, ICO and metafiles; metafile/ plays wmf and emf)-->
+// The main window. The road of the data, one folder of compositing/ a stage,
+// the same road that tessaly-stamp takes:
+//   file --(decoding/: the loader picks a decoder from the table of kinds by
+//           extension; dib/ reads the bitmaps of BMP, ICO and metafiles;
+//           tiff/ the strips and tiles of TIFF; metafile/ plays wmf and emf)-->
 //   Picture in the base or watermark slot --(picture/: rasterise onto white)-->
 //   24-bit work bitmaps --(blend/: AlphaBlendYap tiles the watermark with the
 //           track bar's weight and its key colour)--> result slot
-//   result slot --(writing/: BitBtn3Click, the BMP writer)--> 24-bit BMP file
+//   result slot --(encoding/: BitBtn3Click, the BMP writer)--> 24-bit BMP file
 //   preview/ scales each slot's picture into its box.
 // A file dropped onto the window takes the load command's road from its
 // second step (PictureDrop).
