@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/MakerHost.h"
 #include "platform/Platform.h"
+#include "platform/WidgetNames.h"
 #include "resources/Artwork.h"
 
 #include <QAction>
@@ -36,16 +37,10 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(p);
 }
 
-template <typename W> W* named(W* w, const char* name, QRect geometry) {
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleName(QLatin1String(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect geometry,
                     const QColor& textColour) {
-    auto* b = named(new QPushButton(text, parent), name, geometry);
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setGeometry(geometry);
     b->setFont(tahoma(16));
     setColour(b, QPalette::ButtonText, textColour);
     return b;
@@ -77,22 +72,27 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::createControls() {
     // An opaque child: the rain is drawn beneath it and never shows through.
-    Panel1 = named(new QWidget(this), "Panel1", {48, 42, 350, 291});
+    Panel1 = named(new QWidget(this), "Panel1");
+    Panel1->setGeometry(48, 42, 350, 291);
     Panel1->setAutoFillBackground(true);
     setColour(Panel1, QPalette::Window, Qt::black);
     setColour(Panel1, QPalette::WindowText, Qt::white);
     Panel1->setFont(tahoma(11));
 
-    Image2 = named(new QLabel(Panel1), "Image2", {3, 3, 344, 105});
+    Image2 = named(new QLabel(Panel1), "Image2", QStringLiteral("QUARNEL Software logo"));
+    Image2->setGeometry(3, 3, 344, 105);
     Image2->setPixmap(makerLogo());
     Image2->setScaledContents(true);
 
-    Bevel1 = named(new QFrame(Panel1), "Bevel1", {9, 122, 34, 34});
+    Bevel1 = named(new QFrame(Panel1), "Bevel1");
+    Bevel1->setGeometry(9, 122, 34, 34);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Image1 = named(new QLabel(Panel1), "Image1", {10, 123, 32, 32});
+    Image1 = named(new QLabel(Panel1), "Image1", QStringLiteral("Program icon"));
+    Image1->setGeometry(10, 123, 32, 32);
     Image1->setAlignment(Qt::AlignCenter);
 
-    Label2 = named(new QLabel(Panel1), "Label2", {49, 122, 290, 40});
+    Label2 = named(new QLabel(Panel1), "Label2");
+    Label2->setGeometry(49, 122, 290, 40);
     Label2->setFont(tahoma(16));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -107,7 +107,8 @@ void TAboutBox::createControls() {
     // Lays the arrow out on the right of the caption.
     BitBtn2->setLayoutDirection(Qt::RightToLeft);
 
-    Label5 = named(new ClickLabel(makerHost(), Panel1), "Label5", {3, 275, 344, 13});
+    Label5 = named(new ClickLabel(makerHost(), Panel1), "Label5");
+    Label5->setGeometry(3, 275, 344, 13);
     QFont linkFont(QStringLiteral("MS Sans Serif"));
     linkFont.setPixelSize(11);
     linkFont.setUnderline(true);
@@ -127,8 +128,8 @@ void TAboutBox::createControls() {
 }
 
 void TAboutBox::createMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // The menu that drops from the Info button is announced by the button's name.
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1", BitBtn2->text());
     auto item = [this](const char* name, const QString& text) {
         QAction* a = PopupMenu1->addAction(text);
         a->setObjectName(QLatin1String(name));

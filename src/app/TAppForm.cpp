@@ -16,6 +16,7 @@
 #include "platform/ClickLabel.h"
 #include "platform/Fonts.h"
 #include "platform/MakerHost.h"
+#include "platform/WidgetNames.h"
 #include "resources/Artwork.h"
 #include "settings/SettingsKey.h"
 #include "update/TChecker.h"
@@ -41,9 +42,7 @@ constexpr int kClientHeight = 390;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect geometry,
                     const QIcon& glyph = QIcon()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(QLatin1String(name));
+    auto* b = named(new QPushButton(text, parent), name);
     b->setGeometry(geometry);
     b->setFont(tahoma(16));
     if (!glyph.isNull()) {
@@ -53,10 +52,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(QLatin1String(name));
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry,
+              const QString& accessibleName = {}) {
+    auto* l = named(new QLabel(text, parent), name, accessibleName);
     l->setGeometry(geometry);
     l->setFont(tahoma(16));
     return l;
@@ -68,10 +66,8 @@ void fitToText(QLabel* l) {
     l->resize(l->sizeHint().width(), 19);
 }
 
-PictureBox* pictureBox(QWidget* parent, const char* name, int left) {
-    auto* box = new PictureBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setAccessibleName(QLatin1String(name));
+PictureBox* pictureBox(QWidget* parent, const char* name, const QString& shows, int left) {
+    auto* box = named(new PictureBox(parent), name, shows);
     box->setGeometry(left, 120, 177, 177);
     return box;
 }
@@ -118,15 +114,18 @@ void TAppForm::createControls() {
                      artIcon(Art::Open));
     BitBtn2 = button(client, "BitBtn2", QStringLiteral("Load Watermark"), {8, 39, 177, 25},
                      artIcon(Art::Open));
-    Label1 = label(client, "Label1", QStringLiteral("[None]"), {200, 13, 0, 19});
-    Label2 = label(client, "Label2", QStringLiteral("[None]"), {200, 44, 0, 19});
+    // A name label is announced by what it is for; the path it shows reaches
+    // a screen reader as its description, through the hint that carries it.
+    Label1 = label(client, "Label1", QStringLiteral("[None]"), {200, 13, 0, 19},
+                   QStringLiteral("Base picture file"));
+    Label2 = label(client, "Label2", QStringLiteral("[None]"), {200, 44, 0, 19},
+                   QStringLiteral("Watermark file"));
     fitToText(Label1);
     fitToText(Label2);
     Label4 = label(client, "Label4", QStringLiteral("Transparency:"), {84, 70, 101, 19});
 
-    TrackBar1 = new TrackBar(client);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setAccessibleName(QStringLiteral("TrackBar1"));
+    TrackBar1 = named(new TrackBar(client), "TrackBar1", QStringLiteral("Watermark transparency"));
+    Label4->setBuddy(TrackBar1);
     TrackBar1->setGeometry(194, 69, 375, 45);
     TrackBar1->setRange(0, 250);
     TrackBar1->setValue(125);
@@ -135,9 +134,9 @@ void TAppForm::createControls() {
     TrackBar1->setTickInterval(10);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
 
-    Image1 = pictureBox(client, "Image1", 8);
-    Image2 = pictureBox(client, "Image2", 200);
-    Image3 = pictureBox(client, "Image3", 392);
+    Image1 = pictureBox(client, "Image1", QStringLiteral("Base picture"), 8);
+    Image2 = pictureBox(client, "Image2", QStringLiteral("Watermark"), 200);
+    Image3 = pictureBox(client, "Image3", QStringLiteral("Result"), 392);
 
     BitBtn3 = button(client, "BitBtn3", QStringLiteral("Save to File..."), {392, 303, 177, 37});
     BitBtn3->hide();
@@ -149,9 +148,7 @@ void TAppForm::createControls() {
                      artIcon(Art::Feedback));
     BitBtn4 = button(Panel1, "BitBtn4", QStringLiteral("About..."), {189, 3, 180, 39},
                      artIcon(Art::About));
-    Label3 = new ClickLabel(makerHost(), Panel1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setAccessibleName(QStringLiteral("Label3"));
+    Label3 = named(new ClickLabel(makerHost(), Panel1), "Label3");
     Label3->setGeometry(372, 0, 208, 45);
     Label3->setAlignment(Qt::AlignCenter);
     QFont linkFont = tahoma(19);
@@ -181,16 +178,14 @@ void TAppForm::createMenu() {
             a->setIcon(ImageList1[picture]);
         return a;
     };
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
+    File1 = named(MainMenu1->addMenu(QStringLiteral("&File")), "File1");
     LoadImage1 = item(File1, "LoadImage1", QStringLiteral("Load Image..."), 4);
     LoadWatermark1 = item(File1, "LoadWatermark1", QStringLiteral("Load Watermark..."), 4);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), 0);
 
-    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
+    Help1 = named(MainMenu1->addMenu(QStringLiteral("&Help")), "Help1");
     Help2 = item(Help1, "Help2", QStringLiteral("Online Help"), 5);
     Help2->setShortcut(QKeySequence(Qt::Key_F1));
     Help2->setShortcutContext(Qt::WindowShortcut);

@@ -15,6 +15,8 @@ OpinionPanel::OpinionPanel(const QString& caption, const QPixmap& picture, QWidg
     setLineWidth(1);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
+    // The panel is what is clicked, so it carries the caption's words.
+    setAccessibleName(caption);
     image_->setPixmap(picture);
     image_->setScaledContents(true);
     image_->setFixedSize(32, 32);

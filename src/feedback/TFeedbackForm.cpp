@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
+#include "platform/WidgetNames.h"
 #include "resources/Artwork.h"
 
 #include <QGuiApplication>
@@ -26,12 +27,6 @@ namespace {
 constexpr int kWidth = 525;
 constexpr int kHeight = 326;
 constexpr int kMemoLimit = 10000;
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry, int px,
               bool bold = false) {
@@ -68,8 +63,8 @@ void TFeedbackForm::createControls() {
         new OpinionPanel(QStringLiteral("I dislike it!"), artPixmap(Art::Frown, 32), Panel3),
         "Panel5");
     Panel5->setGeometry(kWidth - 3 - 256, 3, 256, 40);
-    Image1 = named(Panel4->image(), "Image1");
-    Image2 = named(Panel5->image(), "Image2");
+    Image1 = named(Panel4->image(), "Image1", QStringLiteral("Smiling face"));
+    Image2 = named(Panel5->image(), "Image2", QStringLiteral("Frowning face"));
 
     Label1 = label(this, "Label1", QStringLiteral("We would really appreciate your feedback."),
                    {3, 49, kWidth - 6, 20}, 16);
@@ -81,6 +76,7 @@ void TFeedbackForm::createControls() {
     Memo1->setFont(tahoma(13));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
+    Label2->setBuddy(Memo1);
 
     Panel1 = named(new QWidget(this), "Panel1");
     Panel1->setGeometry(0, 256, kWidth, 30);
@@ -90,6 +86,7 @@ void TFeedbackForm::createControls() {
     Edit1->setGeometry(126, 3, kWidth - 129, 24);
     Edit1->setFont(tahoma(13));
     Edit1->setMaxLength(100);
+    Label3->setBuddy(Edit1);
 
     Panel2 = named(new QWidget(this), "Panel2");
     Panel2->setGeometry(0, kHeight - 40, kWidth, 40);

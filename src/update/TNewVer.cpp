@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/MakerHost.h"
 #include "platform/Platform.h"
+#include "platform/WidgetNames.h"
 #include "resources/Artwork.h"
 #include "update/UpdateState.h"
 
@@ -33,12 +34,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(QLatin1String(name));
-    return widget;
-}
 
 QTimer* timer(QObject* parent, const char* name, int interval) {
     auto* t = new QTimer(parent);
@@ -77,13 +72,13 @@ void TNewVer::createControls() {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
 
-    Image1 = named(new QLabel(Panel1), "Image1");
+    Image1 = named(new QLabel(Panel1), "Image1", QStringLiteral("Program icon"));
     Image1->setGeometry(4, 4, 60, 60);
     Image1->setAlignment(Qt::AlignCenter);
 
     Panel3 = named(new QFrame(Panel1), "Panel3");
     Panel3->setGeometry(kWidth - 1 - 22, 1, 22, kHeight - 2);
-    Button1 = named(new QPushButton(Panel3), "Button1");
+    Button1 = named(new QPushButton(Panel3), "Button1", QStringLiteral("Close"));
     Button1->setGeometry(0, 0, 22, 22);
     Button1->setIcon(QIcon(artPixmap(Art::Close, 32)));
     Button1->setIconSize(QSize(16, 16));

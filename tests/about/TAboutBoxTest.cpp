@@ -4,6 +4,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/ClickLabel.h"
 #include "platform/MakerHost.h"
+#include "support/AccessibleNames.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
 
@@ -109,6 +110,33 @@ private Q_SLOTS:
         QVERIFY(!box->Image1->pixmap().isNull());
         QCOMPARE(box->Image2->pixmap().size(), QSize(344, 105));
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+    }
+
+    // A screen reader announces each control by what the user sees, never by
+    // the name the code knows it by.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("announced");
+        auto row = [](const char* n, const char* a) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(a);
+        };
+        row("BitBtn1", "OK");
+        row("BitBtn2", "Info");
+        row("PopupMenu1", "Info");
+        row("Label2", "Tessaly 1.7");
+        row("Label5", "127.0.0.1:8080");
+        row("Image1", "Program icon");
+        row("Image2", "QUARNEL Software logo");
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, announced);
+        auto* w = open()->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(test::accessibleText(w), announced);
+    }
+    void noControlAnnouncedByItsObjectName() {
+        QCOMPARE(test::announcedByObjectName(open()), QStringList());
     }
 
     void closesAndFreesItself_data() {

@@ -4,6 +4,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/ClickLabel.h"
 #include "platform/MakerHost.h"
+#include "support/AccessibleNames.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
 
@@ -80,6 +81,46 @@ private Q_SLOTS:
             QCOMPARE(b->text(), text);
         if (auto* l = qobject_cast<QLabel*>(w))
             QCOMPARE(l->text(), text);
+    }
+
+    // A screen reader announces each control by what the user sees, never by
+    // the name the code knows it by.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("announced");
+        auto row = [](const char* n, const char* a) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(a);
+        };
+        row("BitBtn1", "Load Image");
+        row("BitBtn2", "Load Watermark");
+        row("BitBtn3", "Save to File...");
+        row("BitBtn4", "About...");
+        row("BitBtn5", "Send Feedback...");
+        row("Label1", "Base picture file");
+        row("Label2", "Watermark file");
+        row("Label4", "Transparency:");
+        row("TrackBar1", "Watermark transparency");
+        row("Image1", "Base picture");
+        row("Image2", "Watermark");
+        row("Image3", "Result");
+        row("Label3", "127.0.0.1:9");
+        row("File1", "File");
+        row("Help1", "Help");
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, announced);
+        auto* w = form->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(test::accessibleText(w), announced);
+    }
+    void noControlAnnouncedByItsObjectName() {
+        QCOMPARE(test::announcedByObjectName(form.get()), QStringList());
+        // The transparency caption is told as the track bar's label.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->TrackBar1);
+        const auto labels = bar->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->object(), form->Label4);
     }
 
     void initialState() {

@@ -5,6 +5,7 @@
 #include "compositing/encoding/BmpWriter.h"
 #include "compositing/picture/Picture.h"
 #include "MainWindowFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
 
@@ -91,6 +92,9 @@ private Q_SLOTS:
         load(form->BitBtn1, path);
         QCOMPARE(form->Label1->text(), path);
         QCOMPARE(form->Label1->toolTip(), path);
+        // A screen reader hears what the label is for, and then the path.
+        QCOMPARE(test::accessibleText(form->Label1), QStringLiteral("Base picture file"));
+        QCOMPARE(test::accessibleText(form->Label1, QAccessible::Description), path);
         QCOMPARE(form->Label1->width(), form->Label1->sizeHint().width());
         QCOMPARE(form->Image1->shownRect(), QRect(QPoint(0, 0), shown));
         QVERIFY(!form->resultPicture()); // one picture alone makes no result

@@ -71,8 +71,11 @@ public:
         Params r;
         r.u32(uint32_t(3 + (p.data.size() + 1) / 2)).u16(function).bytes(p.data).pad(2);
         records_ += r.data;
+        ++count_;
         return *this;
     }
+    // The records added, the end-of-file record not counted.
+    int records() const { return count_; }
     QByteArray finish() const {
         Params eof;
         eof.u32(3).u16(0);
@@ -87,6 +90,7 @@ private:
     int objects_;
     QByteArray placeable_;
     QByteArray records_;
+    int count_ = 0;
 };
 
 // An emf with its frame in 0.01 mm on a reference device of the given
@@ -102,6 +106,8 @@ public:
         ++count_;
         return *this;
     }
+    // The records added, the header and the end-of-file record not counted.
+    int records() const { return count_; }
     QByteArray finish() const {
         Params eof;
         eof.u32(14).u32(20).u32(0).u32(0).u32(20);

@@ -1,7 +1,11 @@
 // Whole metafiles: broken ones are refused with the decoder's message, the
 // corpus plays without a fault, and hostile but well-formed ones stay bounded.
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/decoding/MetafileDecoder.h"
+#include "compositing/metafile/EmfHeader.h"
+#include "compositing/metafile/EmfPlayer.h"
+#include "compositing/metafile/WmfHeader.h"
+#include "compositing/metafile/WmfPlayer.h"
+#include "compositing/picture/Bitmap24.h"
 #include "MetafileBuilder.h"
 #include "platform/Error.h"
 #include "support/Corpus.h"
@@ -95,9 +99,49 @@ TEST(MetafileFiles, OversizedPicturesAreRefusedBeforeAllocation) {
     EXPECT_TRUE(errorOf(wmf.finish(), false).startsWith(QStringLiteral("Picture is too large")));
 }
 
+// Plays a metafile onto a small image and returns how many records it played.
+std::size_t recordsPlayed(const QByteArray& bytes, bool emf) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QRectF target(image.rect());
+    return emf ? tessaly::metafile::playEmf(bytes, tessaly::metafile::readEmfHeader(bytes), painter,
+                                            target)
+               : tessaly::metafile::playWmf(bytes, tessaly::metafile::readWmfHeader(bytes), painter,
+                                            target);
+}
+
+// The picture rasterised as the blend does it, one colour a pixel.
+QImage rasterised(const tessaly::Picture& picture) {
+    tessaly::Bitmap24 bitmap;
+    bitmap.resize(picture.naturalSize().width(), picture.naturalSize().height());
+    picture.rasterise(bitmap);
+    QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const uint8_t* p = bitmap.scanLine(y) + 3 * x;
+            image.setPixel(x, y, qRgb(p[2], p[1], p[0]));
+        }
+    return image;
+}
+
+// The pixels of the image not of the colour given, leaving out the red
+// rectangle (20, 30)-(60, 70) and the pixels around it, where GDI's edge rules
+// decide.
+int otherThan(const QImage& image, QRgb colour) {
+    const QRect rectangle(19, 29, 42, 42);
+    int others = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            others += !rectangle.contains(x, y) && image.pixel(x, y) != colour;
+    return others;
+}
+
 // Valid records with extreme values: a polygon of 16 000 points far off the
 // picture, a dashed pen thousands of pixels wide, a font of the largest
-// height, a million-pixel bitmap stretched, and thousands of saved states.
+// height, and thousands of saved states, more than are kept. Each is played
+// once and playback ends at the end-of-file record; the pen, cut to the width
+// the stroker is given, still covers the whole picture as the full pen would,
+// and a rectangle drawn after them all lands where it should.
 TEST(MetafileFiles, ExtremeButValidRecordsPlayBounded) {
     WmfBuilder wmf(QRect(0, 0, 200, 200), 96);
     wmf.record(0x02FA, Params().u16(1).words({30000, 0}).colour(0, 0, 0)); // dashed pen
@@ -113,15 +157,22 @@ TEST(MetafileFiles, ExtremeButValidRecordsPlayBounded) {
     wmf.record(0x0521, Params().u16(4).bytes("Huge").words({10, 10}));
     for (int i = 0; i < 5000; ++i)
         wmf.record(0x001E);
-    const auto picture = tessaly::decodeWmf(wmf.finish());
-    tessaly::Bitmap24 bitmap;
-    bitmap.resize(200, 200);
-    picture->rasterise(bitmap);
-    SUCCEED();
+    wmf.record(0x02FC, Params().u16(0).colour(255, 0, 0).u16(0)).record(0x012D, Params().u16(2));
+    wmf.record(0x02FA, Params().u16(5).words({0, 0}).colour(0, 0, 0)); // the null pen
+    wmf.record(0x012D, Params().u16(3));
+    wmf.record(0x041B, Params().words({70, 60, 30, 20})); // (20, 30)-(60, 70)
+    const QByteArray bytes = wmf.finish();
+    EXPECT_EQ(recordsPlayed(bytes, false), std::size_t(wmf.records()));
+    const QImage image = rasterised(*tessaly::decodeWmf(bytes));
+    EXPECT_EQ(otherThan(image, qRgb(0, 0, 0)), 0);
+    EXPECT_EQ(image.pixel(40, 50), qRgb(255, 0, 0));
 }
 
 // The emf counterpart with 32-bit extremes: a font of the most negative
-// height and escapement, a world transform of the largest allowed factors.
+// height and escapement, a world transform of the largest allowed factors, a
+// text run and a polygon at the ends of the coordinate range. Each is played
+// once, and once the transform is reset a rectangle lands where it should on
+// a picture the extremes left white.
 TEST(MetafileFiles, ExtremeEmfValuesPlayBounded) {
     EmfBuilder emf(QRect(0, 0, 20000, 20000), QSize(100, 100), QSize(100, 100));
     Params font;
@@ -135,11 +186,16 @@ TEST(MetafileFiles, ExtremeEmfValuesPlayBounded) {
     run.u32(2).longs({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}).u32(0).u16('A').u16('B');
     emf.record(84, run);
     emf.record(86, Params().longs({0, 0, 0, 0}).u32(3).words({-32768, -32768, 32767, 0, 0, 32767}));
-    const auto picture = tessaly::decodeEmf(emf.finish());
-    tessaly::Bitmap24 bitmap;
-    bitmap.resize(picture->naturalSize().width(), picture->naturalSize().height());
-    picture->rasterise(bitmap);
-    SUCCEED();
+    emf.record(36, Params().f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(1)); // identity
+    emf.record(39, Params().u32(2).u32(0).colour(255, 0, 0).u32(0)).record(37, Params().u32(2));
+    emf.record(37, Params().u32(0x80000008));         // the null pen
+    emf.record(43, Params().longs({20, 30, 60, 70})); // (20, 30)-(60, 70)
+    const QByteArray bytes = emf.finish();
+    EXPECT_EQ(recordsPlayed(bytes, true), std::size_t(emf.records()));
+    const QImage image = rasterised(*tessaly::decodeEmf(bytes));
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    EXPECT_EQ(otherThan(image, qRgb(255, 255, 255)), 0);
+    EXPECT_EQ(image.pixel(40, 50), qRgb(255, 0, 0));
 }
 
 QByteArray readAll(const QString& path) {

@@ -4,6 +4,7 @@
 #include "net/TestTrust.h"
 #include "platform/AppIdentity.h"
 #include "platform/MakerHost.h"
+#include "support/AccessibleNames.h"
 #include "support/HoldingServer.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
@@ -87,6 +88,35 @@ private Q_SLOTS:
 
     // Input that would pass the memo's 10000 characters is refused where it
     // comes in: the text already there stays whole, and undo still works.
+    // A screen reader announces each control by what the user sees, never by
+    // the name the code knows it by; the two edits by the captions above and
+    // beside them.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("announced");
+        auto row = [](const char* n, const char* a) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(a);
+        };
+        row("Panel4", "I like it!");
+        row("Panel5", "I dislike it!");
+        row("Image1", "Smiling face");
+        row("Image2", "Frowning face");
+        row("Label1", "We would really appreciate your feedback.");
+        row("Memo1", "What did you like or dislike?");
+        row("Edit1", "Include my e-mail:");
+        row("BitBtn1", "Send");
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, announced);
+        auto* w = form->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(test::accessibleText(w), announced);
+    }
+    void noControlAnnouncedByItsObjectName() {
+        QCOMPARE(test::announcedByObjectName(form.data()), QStringList());
+    }
+
     void memoLimit_data() {
         QTest::addColumn<int>("length");   // of the memo before: 'a's, then 'z's from the middle
         QTest::addColumn<int>("selected"); // characters selected from the cursor in the middle

@@ -1,6 +1,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/ClickLabel.h"
 #include "platform/MakerHost.h"
+#include "support/AccessibleNames.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
 #include "update/TNewVer.h"
@@ -77,6 +78,34 @@ private Q_SLOTS:
         QVERIFY(!popup->TimerStart->isActive());
         QCOMPARE(popup->TimerClose->interval(), 1000);
         QCOMPARE(popup->TimerLink->interval(), 100);
+        delete popup;
+    }
+
+    // A screen reader announces each control by what the user sees, never by
+    // the name the code knows it by.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("announced");
+        auto row = [](const char* n, const char* a) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(a);
+        };
+        row("Label1", "UPDATE AVAILABLE");
+        row("Label2", "Click to download Tessaly 1.8");
+        row("Button1", "Close");
+        row("Image1", "Program icon");
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, announced);
+        QPointer<TNewVer> popup = makePopup();
+        auto* w = popup->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(test::accessibleText(w), announced);
+        delete popup;
+    }
+    void noControlAnnouncedByItsObjectName() {
+        QPointer<TNewVer> popup = makePopup();
+        QCOMPARE(test::announcedByObjectName(popup), QStringList());
         delete popup;
     }
 

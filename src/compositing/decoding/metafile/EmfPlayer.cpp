@@ -179,8 +179,8 @@ bool EmfPlayback::objects(uint32_t type, RecordReader& in) {
     }
 }
 
-void playEmf(const QByteArray& bytes, const EmfHeader& header, QPainter& painter,
-             const QRectF& target) {
+std::size_t playEmf(const QByteArray& bytes, const EmfHeader& header, QPainter& painter,
+                    const QRectF& target) {
     const QRectF frame = header.frame;
     const double sx = target.width() / frame.width(), sy = target.height() / frame.height();
     const QTransform refToOutput(sx, 0, 0, sy, target.x() - frame.left() * sx,
@@ -188,10 +188,14 @@ void playEmf(const QByteArray& bytes, const EmfHeader& header, QPainter& painter
     GdiCanvas canvas(painter, refToOutput, header.pixelsPerMm);
     EmfPlayback playback(canvas, header.handles);
     const RecordReader file(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t played = 0;
     forEachEmfRecord(file, [&](uint32_t type, RecordReader& record) {
-        if (type != EmrHeader)
-            playback.play(type, record);
+        if (type == EmrHeader)
+            return;
+        ++played;
+        playback.play(type, record);
     });
+    return played;
 }
 
 } // namespace tessaly::metafile

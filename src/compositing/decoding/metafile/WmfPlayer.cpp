@@ -363,8 +363,8 @@ void WmfPlayer::bitmaps(uint16_t function, RecordReader& in) {
 
 } // namespace
 
-void playWmf(const QByteArray& bytes, const WmfHeader& header, QPainter& painter,
-             const QRectF& target) {
+std::size_t playWmf(const QByteArray& bytes, const WmfHeader& header, QPainter& painter,
+                    const QRectF& target) {
     const QSizeF natural = header.naturalSize;
     const QTransform refToOutput(target.width() / natural.width(), 0, 0,
                                  target.height() / natural.height(), target.x(), target.y());
@@ -377,9 +377,12 @@ void playWmf(const QByteArray& bytes, const WmfHeader& header, QPainter& painter
     dc.viewportExt = natural;
     WmfPlayer player(header, canvas);
     const RecordReader file(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t played = 0;
     forEachWmfRecord(file, header.firstRecord, [&](uint16_t function, RecordReader& in) {
+        ++played;
         return player.play(function, in);
     });
+    return played;
 }
 
 } // namespace tessaly::metafile
