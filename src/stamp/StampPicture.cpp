@@ -2,12 +2,12 @@
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
+#include "platform/FolderPath.h"
 #include "stamp/metadata/MetadataReader.h"
 #include "stamp/metadata/ResultMetadata.h"
 #include "stamp/ResultWriter.h"
 #include "stamp/StampWhileDecoding.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -16,7 +16,7 @@ namespace {
 
 void makeFolderOf(const QString& path) {
     const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(folder))
+    if (makeFolderPath(folder) != 0)
         throw Error(format("Cannot create folder \"%s\"", {folder}));
 }
 
