@@ -1,6 +1,7 @@
 #include "platform/FileReplacer.h"
 
 #include "platform/Error.h"
+#include "platform/NativePath.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -39,8 +38,8 @@ QByteArray folderOf(const QByteArray& path) {
 // A new file beside the target, created exclusively so that nothing else is
 // ever overwritten; its mode follows the umask as a plain create's would.
 int createTemporary(const QByteArray& target, QByteArray& name, unsigned mode) {
-    const QByteArray base = folderOf(target) + "/." +
-                            QFileInfo(QFile::decodeName(target)).fileName().toLocal8Bit().left(200);
+    const QByteArray base =
+        folderOf(target) + "/." + target.mid(target.lastIndexOf('/') + 1).left(200);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -106,7 +105,7 @@ void syncFolder(const QByteArray& path) {
 } // namespace
 
 FileReplacer::FileReplacer(const QString& path, std::uint64_t size, unsigned newFileMode)
-    : path_(path), target_(resolvedTarget(QFile::encodeName(path))) {
+    : path_(path), target_(resolvedTarget(nativePath(path))) {
     fd_ = createTemporary(target_, temporary_, newFileMode);
     if (fd_ < 0) {
         const int refusal = errno;

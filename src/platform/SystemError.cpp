@@ -44,6 +44,20 @@ QString systemErrorText(uint32_t code) {
     return QString();
 }
 
+QString osReasonText(int err) {
+    char buffer[256];
+    // The GNU strerror_r, safe in the batch's threads where strerror is not.
+    return QString::fromLocal8Bit(strerror_r(err, buffer, sizeof buffer));
+}
+
+FileSystemError::FileSystemError(const char* pattern, const QString& path, int err)
+    : Error(format(pattern, {path, systemErrorText(errorFromErrno(err))})), pattern_(pattern),
+      path_(path), err_(err) {}
+
+QString FileSystemError::osMessage() const {
+    return format(pattern_, {path_, osReasonText(err_)});
+}
+
 Error lastOSError() {
     uint32_t code = lastError();
     if (code == 0)

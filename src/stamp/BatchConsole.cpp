@@ -1,9 +1,14 @@
 #include "stamp/BatchConsole.h"
 
+#include "platform/NativePath.h"
+
 namespace tessaly {
 
 void printLine(std::FILE* to, const QString& text) {
-    std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
+    // Names keep their own bytes, those that are no valid text too; one
+    // write a line, so that lines of programs run side by side never mix.
+    const QByteArray line = nativePath(text) + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), to);
 }
 
 void BatchConsole::line(const QString& text) {

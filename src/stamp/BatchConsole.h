@@ -22,7 +22,8 @@ private:
     ProgressLine& progress_;
 };
 
-// Writes the text and a line's end in the local encoding.
+// Writes the text and a line's end, the names in it with their own bytes
+// (as ls and cp print them).
 void printLine(std::FILE* to, const QString& text);
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #include "stamp/BatchRunner.h"
 
 #include "platform/Error.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <mutex>
@@ -15,6 +16,8 @@ QString caughtMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Out of memory");
+    } catch (const FileSystemError& e) {
+        return e.osMessage(); // a command's user reads the system's own reasons
     } catch (const std::exception& e) {
         return innermostMessage(e);
     } catch (...) {

@@ -22,7 +22,8 @@ struct BatchEvents {
 std::size_t runBatch(std::size_t count, int threads, const std::function<void(std::size_t)>& work,
                      const BatchEvents& events, const std::atomic<bool>& stop);
 
-// The message of an error caught at a worker's top.
+// The message of an error caught at a worker's top, with the operating
+// system's own reason where a call on a file failed.
 QString caughtMessage(std::exception_ptr error);
 
 } // namespace tessaly

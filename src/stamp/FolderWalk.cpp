@@ -1,15 +1,18 @@
 #include "stamp/FolderWalk.h"
 
 #include "compositing/decoding/PictureLoader.h"
+#include "platform/NativePath.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
-#include <QFile>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessaly {
 
@@ -17,30 +20,53 @@ namespace {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
+QString folderProblem(const QString& path, int err) {
+    return path + QStringLiteral(": ") +
+           format("Cannot open folder \"%s\". %s", {path, osReasonText(err)});
+}
+
+// An open folder, closed on every way out.
+struct FolderHandle {
+    int fd;
+    ~FolderHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Every folder is read relative to its parent's open descriptor, so that the
+// walk reaches folders whose whole path is longer than the system takes.
 class Walk {
 public:
     Walk(const WalkRules& rules, WalkReport& report) : rules_(rules), report_(report) {
         struct stat st;
-        if (!rules.leaveOut.isEmpty() &&
-            stat(QFile::encodeName(rules.leaveOut).constData(), &st) == 0)
+        if (!rules.leaveOut.isEmpty() && stat(nativePath(rules.leaveOut).constData(), &st) == 0)
             leaveOut_ = FolderId{st.st_dev, st.st_ino};
     }
 
-    void folder(const QString& path, const QString& subfolder, const struct stat& st) {
-        if (!walked_.insert({st.st_dev, st.st_ino}).second)
+    // Walks the open folder fd, which it closes.
+    void folder(int fd, const QString& path, const QString& subfolder) {
+        const FolderHandle open{fd};
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !walked_.insert({st.st_dev, st.st_ino}).second)
             return;
         std::vector<QByteArray> names;
-        if (!readNames(path, names))
+        if (!readNames(fd, path, names))
             return;
         for (const QByteArray& name : names)
-            entry(path, subfolder, QFile::decodeName(name));
+            entry(fd, path, subfolder, name);
     }
 
 private:
-    bool readNames(const QString& path, std::vector<QByteArray>& names) {
-        DIR* dir = opendir(QFile::encodeName(path).constData());
+    bool readNames(int fd, const QString& path, std::vector<QByteArray>& names) {
+        // The copy is the reading's own; fd stays open for the entries.
+        const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
         if (!dir) {
-            problem(path, errno);
+            const int err = errno;
+            if (copy >= 0)
+                ::close(copy);
+            report_.problems << folderProblem(path, err);
             return false;
         }
         errno = 0;
@@ -52,36 +78,53 @@ private:
         const int err = errno;
         closedir(dir);
         if (err != 0) {
-            problem(path, err);
+            report_.problems << folderProblem(path, err);
             return false;
         }
         std::sort(names.begin(), names.end());
         return true;
     }
 
-    void entry(const QString& folder, const QString& subfolder, const QString& name) {
+    void entry(int parent, const QString& folder, const QString& subfolder,
+               const QByteArray& native) {
+        const QString name = pathFromNative(native);
         const QString path =
             folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-        const QByteArray native = QFile::encodeName(path);
         struct stat st;
-        if (lstat(native.constData(), &st) != 0)
+        if (fstatat(parent, native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return; // gone since the folder was read
         const bool link = S_ISLNK(st.st_mode);
-        if (link && stat(native.constData(), &st) != 0)
+        if (link && fstatat(parent, native.constData(), &st, 0) != 0)
             return; // a link to nothing
         if (S_ISDIR(st.st_mode)) {
             if ((!link || rules_.followLinks) && leaveOut_ != FolderId{st.st_dev, st.st_ino})
-                this->folder(path, subfolder.isEmpty() ? name : subfolder + QLatin1Char('/') + name,
-                             st);
+                enter(parent, native, link, path,
+                      subfolder.isEmpty() ? name : subfolder + QLatin1Char('/') + name);
         } else if (S_ISREG(st.st_mode) && readsPictureExtension(pictureExtension(name))) {
-            report_.pictures.push_back({path, subfolder});
+            found(path, subfolder);
         }
     }
 
-    void problem(const QString& path, int err) {
-        report_.problems << path + QStringLiteral(": ") +
-                                format("Cannot open folder \"%s\". %s",
-                                       {path, systemErrorText(errorFromErrno(err))});
+    void enter(int parent, const QByteArray& native, bool link, const QString& path,
+               const QString& subfolder) {
+        // A folder swapped for a link since it was looked at is not followed.
+        const int fd = openat(parent, native.constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+        if (fd < 0)
+            report_.problems << folderProblem(path, errno);
+        else
+            folder(fd, path, subfolder);
+    }
+
+    // The loader and the writers take a whole path, which the system refuses
+    // from PATH_MAX bytes on: such a picture is named, not left out unsaid.
+    void found(const QString& path, const QString& subfolder) {
+        if (nativePath(path).size() < PATH_MAX)
+            report_.pictures.push_back({path, subfolder});
+        else
+            report_.problems << path + QStringLiteral(": ") +
+                                    format("Cannot open file \"%s\". %s",
+                                           {path, osReasonText(ENAMETOOLONG)});
     }
 
     const WalkRules& rules_;
@@ -96,10 +139,11 @@ void walkFolder(const QString& folder, const WalkRules& rules, WalkReport& repor
     QString root = folder;
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    struct stat st;
-    if (stat(QFile::encodeName(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    Walk(rules, report).folder(root, {}, st);
+    const int fd = open(nativePath(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        report.problems << folderProblem(root, errno);
+    else
+        Walk(rules, report).folder(fd, root, {});
 }
 
 } // namespace tessaly

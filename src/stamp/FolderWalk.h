@@ -19,18 +19,22 @@ struct WalkRules {
     QString leaveOut;         // a folder never walked (the results' own), or empty
 };
 
-// What a walk found: pictures in name order, folder by folder, and a line
-// "FOLDER: message" for each folder it could not read.
+// What a walk found: pictures in name order, folder by folder, a line
+// "FOLDER: message" for each folder it could not read and "PICTURE: message"
+// for each picture it cannot hand on (a path too long for the system), and
+// notes that do not fail the batch.
 struct WalkReport {
     std::vector<FoundPicture> pictures;
     QStringList problems;
+    QStringList notes;
 };
 
 // Walks the folder and the folders in it for the files whose extension the
 // picture loader reads. Symbolic links to files count as the files; links to
 // folders are followed only by rule, and no folder is walked twice, so that
-// a loop of links ends. A folder that cannot be read is reported and the
-// walk goes on.
+// a loop of links ends. Each folder is opened relative to its parent, so
+// that no depth stops the walk. A folder that cannot be read is reported and
+// the walk goes on.
 void walkFolder(const QString& folder, const WalkRules& rules, WalkReport& report);
 
 } // namespace tessaly

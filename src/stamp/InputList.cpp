@@ -1,29 +1,24 @@
 #include "stamp/InputList.h"
 
-#include "platform/Error.h"
-
-#include <cstdio>
-#include <QFile>
-#include <QFileInfo>
+#include "stamp/FileList.h"
+#include "stamp/NamedInput.h"
 
 namespace tessaly {
 
-QStringList readFileList(const QString& list, bool nulSeparated) {
-    QFile file(list);
-    const bool open = list == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                 : file.open(QIODevice::ReadOnly);
-    if (!open)
-        throw Error(format("Cannot open file \"%s\". %s", {list, file.errorString()}));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(format("Cannot read file \"%s\". %s", {list, file.errorString()}));
-    QStringList names;
-    for (const QByteArray& name : bytes.split(nulSeparated ? '\0' : '\n')) {
-        if (!name.isEmpty())
-            names << QFile::decodeName(name);
-    }
-    return names;
+namespace {
+
+// A folder given with -r in which nothing is found is worth a word, but no
+// failure: as with find or cp -r, an empty tree is not an error, and a
+// script run over many folders goes on.
+void walkNamedFolder(const QString& name, const WalkRules& rules, WalkReport& report) {
+    const std::size_t pictures = report.pictures.size();
+    const qsizetype problems = report.problems.size();
+    walkFolder(name, rules, report);
+    if (report.pictures.size() == pictures && report.problems.size() == problems)
+        report.notes << name + QStringLiteral(": no picture files in this folder");
 }
+
+} // namespace
 
 WalkReport gatherInputs(const StampOptions& options) {
     QStringList named = options.inputs;
@@ -32,10 +27,13 @@ WalkReport gatherInputs(const StampOptions& options) {
     WalkReport report;
     const WalkRules rules{options.followLinks, options.outputDir};
     for (const QString& name : named) {
-        if (options.recursive && QFileInfo(name).isDir())
-            walkFolder(name, rules, report);
-        else
+        const NamedInput input = examineInput(name, options.recursive);
+        if (input.kind == NamedInput::Picture)
             report.pictures.push_back({name, {}});
+        else if (input.kind == NamedInput::Folder)
+            walkNamedFolder(name, rules, report);
+        else
+            report.problems << input.problem;
     }
     return report;
 }

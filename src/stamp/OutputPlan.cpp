@@ -1,6 +1,7 @@
 #include "stamp/OutputPlan.h"
 
 #include "compositing/decoding/PictureLoader.h"
+#include "platform/NativePath.h"
 #include "stamp/NamePattern.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 // nearest folder that exists, with the names below it.
 QString fileKey(const QString& path) {
     struct stat st;
-    if (stat(QFile::encodeName(path).constData(), &st) == 0)
+    if (stat(nativePath(path).constData(), &st) == 0)
         return QStringLiteral("#%1:%2").arg(st.st_dev).arg(st.st_ino);
     QString existing = QFileInfo(path).absoluteFilePath(), below;
     while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
@@ -32,7 +33,7 @@ QString fileKey(const QString& path) {
 
 bool exists(const QString& path) {
     struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) == 0; // a dangling link too
+    return lstat(nativePath(path).constData(), &st) == 0; // a dangling link too
 }
 
 OutputFormat formatForOutputName(const StampOptions& o) {

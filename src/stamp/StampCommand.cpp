@@ -4,14 +4,13 @@
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/picture/PixelBuffer.h"
+#include "platform/FolderPath.h"
 #include "stamp/BatchConsole.h"
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
 #include "compositing/stamping/StampPicture.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <thread>
 
 namespace tessaly {
@@ -27,7 +26,7 @@ int printVersion(const QString& programPath, const StampConsole& console) {
 }
 
 void makeOutputFolder(const QString& folder) {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+    if (makeFolderPath(folder) != 0)
         throw Error(format("Cannot create folder \"%s\"", {folder}));
 }
 
@@ -111,6 +110,8 @@ int stamp(const StampOptions& options, const StampConsole& console, const std::a
                              .arg(inputs.pictures.size()));
     for (const QString& problem : inputs.problems)
         printLine(console.err, problem);
+    for (const QString& note : inputs.notes)
+        printLine(console.err, note);
     Bitmap24 watermark;
     try {
         watermark = rasterisedWatermark(*loadPicture(options.watermark));

@@ -1,6 +1,7 @@
 // tessaly-stamp: the window's main job (a picture stamped with a tiled
 // watermark) on many pictures at once, from the command line.
 
+#include "platform/NativePath.h"
 #include "stamp/StampCommand.h"
 
 #include <atomic>
@@ -9,8 +10,8 @@
 #include <limits>
 #include <malloc.h>
 #include <memory>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,12 +54,13 @@ void handleStopSignals() {
 // application's platform and font set-up at start and end cost a third of
 // decoding a 24-megapixel photo. A folder or a list of files may hold
 // metafiles.
-bool mayDrawText(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(QLatin1String("--files-from")) || argument.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ||
+bool mayDrawText(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        struct stat st;
+        if (argument.startsWith(QLatin1String("--files-from")) ||
+            argument.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ||
             argument.endsWith(QLatin1String(".emf"), Qt::CaseInsensitive) ||
-            QFileInfo(argument).isDir())
+            (stat(tessaly::nativePath(argument).constData(), &st) == 0 && S_ISDIR(st.st_mode)))
             return true;
     }
     return false;
@@ -76,14 +78,15 @@ std::unique_ptr<QCoreApplication> makeApplication(int& qtArgc, char** argv, bool
 
 int main(int argc, char** argv) {
     // Qt is given no arguments of ours, so that none is taken for its own
-    // (a picture named "-reverse", say).
+    // (a picture named "-reverse", say). Names are bytes: one that is not
+    // valid UTF-8 is kept exactly, to be handed back to the system.
     keepLargeBuffersInTheHeap();
     qInstallMessageHandler(dropQtMessages);
-    int qtArgc = 1;
-    const auto app = makeApplication(qtArgc, argv, mayDrawText(argc, argv));
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << tessaly::pathFromNative(argv[i]);
+    int qtArgc = 1;
+    const auto app = makeApplication(qtArgc, argv, mayDrawText(arguments));
     handleStopSignals();
     tessaly::StampConsole console;
     console.terminal = isatty(STDERR_FILENO) == 1;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,16 +129,26 @@ TEST(PictureLoaderLimits, RefusesFilesLargerThanAnyPicture) {
     }
 }
 
-TEST(PictureLoaderLimits, AFolderCannotBeOpened) {
+// Only a regular file is read: a named pipe with no writer is refused at
+// once instead of holding the window (or a batch) for ever.
+TEST(PictureLoaderLimits, OnlyARegularFileIsOpened) {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/folder.png");
-    ASSERT_TRUE(QDir().mkpath(path));
-    try {
-        tessaly::loadPicture(path);
-        ADD_FAILURE() << "loaded without an error";
-    } catch (const tessaly::Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + path + "\". "))
-            << e.what();
+    const QString folder = dir.path() + QStringLiteral("/folder.png");
+    const QString pipe = dir.path() + QStringLiteral("/pipe.png");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::pair<QString, QString> cases[] = {
+        {folder, QStringLiteral("Cannot open file \"%1\". ").arg(folder)},
+        {pipe, QStringLiteral("Cannot open file \"%1\". It is a named pipe, not a picture file")
+                   .arg(pipe)},
+    };
+    for (const auto& [path, expected] : cases) {
+        try {
+            tessaly::loadPicture(path);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const tessaly::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(expected)) << e.what();
+        }
     }
 }
 

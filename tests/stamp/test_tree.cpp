@@ -58,7 +58,7 @@ TEST_F(Tree, MirrorsTheFoldersAndReportsWhatItCannotWalk) {
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(lines.size(), 2) << run.err.toStdString();
         EXPECT_TRUE(
-            lines.contains("shoot/locked: Cannot open folder \"shoot/locked\". Access is denied."))
+            lines.contains("shoot/locked: Cannot open folder \"shoot/locked\". Permission denied"))
             << run.err.toStdString();
         EXPECT_TRUE(lines.contains(
             "shoot/a.png: Output \"out/a.png\" is already the result of \"shoot/a.jpg\""));

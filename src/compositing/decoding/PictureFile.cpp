@@ -1,11 +1,11 @@
 #include "compositing/decoding/PictureFile.h"
 
 #include "platform/Error.h"
+#include "platform/NativePath.h"
 #include "platform/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +13,8 @@ namespace tessaly {
 
 namespace {
 
-QString reason(int err) {
-    return systemErrorText(errorFromErrno(err));
+[[noreturn]] void cannotOpen(const QString& path, int err) {
+    throw FileSystemError("Cannot open file \"%s\". %s", path, err);
 }
 
 // Closes the descriptor on every way out, keeping errno of the failure.
@@ -36,7 +36,7 @@ void readAll(int fd, QByteArray& data, const QString& path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Error(format("Cannot read file \"%s\". %s", {path, reason(errno)}));
+            throw FileSystemError("Cannot read file \"%s\". %s", path, errno);
         if (n == 0)
             break; // the file became shorter while we read it
         done += n;
@@ -46,14 +46,29 @@ void readAll(int fd, QByteArray& data, const QString& path) {
 
 } // namespace
 
+QString notRegularFileReason(unsigned mode) {
+    const char* kind = S_ISFIFO(mode)   ? "a named pipe"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "not a regular file";
+    return format("It is %s, not a picture file", {QString::fromLatin1(kind)});
+}
+
 QByteArray readPictureFile(const QString& path, int64_t maxBytes) {
-    const QByteArray native = QFile::encodeName(path);
-    FileHandle file{::open(native.constData(), O_RDONLY | O_CLOEXEC)};
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that
+    // may never come; a regular file reads the same either way.
+    FileHandle file{::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
-        throw Error(format("Cannot open file \"%s\". %s", {path, reason(errno)}));
+        cannotOpen(path, errno);
     if (S_ISDIR(info.st_mode))
-        throw Error(format("Cannot open file \"%s\". %s", {path, reason(EISDIR)}));
+        cannotOpen(path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw Error(
+            format("Cannot open file \"%s\". %s", {path, notRegularFileReason(info.st_mode)}));
+    // Reading a regular file needs no waiting; nothing should hinge on the flag.
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     if (info.st_size > maxBytes)
         throw Error(
             format("Cannot load file \"%s\": at %s MB it is larger than any picture "

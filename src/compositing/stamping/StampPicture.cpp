@@ -6,8 +6,8 @@
 #include "compositing/metadata/ResultMetadata.h"
 #include "compositing/encoding/ResultWriter.h"
 #include "compositing/stamping/StampWhileDecoding.h"
+#include "platform/FolderPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -16,7 +16,7 @@ namespace {
 
 void makeFolderOf(const QString& path) {
     const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(folder))
+    if (makeFolderPath(folder) != 0)
         throw Error(format("Cannot create folder \"%s\"", {folder}));
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaly {
+
+// Makes the folder and every missing folder above it, as mkdir -p does, with
+// the path's own bytes (a name that is not valid UTF-8 stays as it is).
+// Returns 0 when the folder is there, else the errno of the call that
+// failed (ENOTDIR when a file has the name).
+int makeFolderPath(const QString& path);
+
+} // namespace tessaly
