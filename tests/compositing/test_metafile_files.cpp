@@ -1,10 +1,10 @@
 // Whole metafiles: broken ones are refused with the decoder's message, the
 // corpus plays without a fault, and hostile but well-formed ones stay bounded.
 #include "compositing/decoding/MetafileDecoder.h"
-#include "compositing/metafile/EmfHeader.h"
-#include "compositing/metafile/EmfPlayer.h"
-#include "compositing/metafile/WmfHeader.h"
-#include "compositing/metafile/WmfPlayer.h"
+#include "compositing/decoding/metafile/EmfHeader.h"
+#include "compositing/decoding/metafile/EmfPlayer.h"
+#include "compositing/decoding/metafile/WmfHeader.h"
+#include "compositing/decoding/metafile/WmfPlayer.h"
 #include "compositing/picture/Bitmap24.h"
 #include "MetafileBuilder.h"
 #include "platform/Error.h"
