@@ -53,6 +53,15 @@ qsizetype fileNameStart(const QString& path) {
     return slash + 1;
 }
 
+// The decoder that the path's extension names.
+const Kind& kindOf(const QString& path) {
+    const QString extension = pictureExtension(path);
+    const Kind* kind = kindFor(extension);
+    if (!kind)
+        throw Error(format("Unknown picture file extension (.%s)", {extension}));
+    return *kind;
+}
+
 } // namespace
 
 QString pictureExtension(const QString& path) {
@@ -65,15 +74,22 @@ bool readsPictureExtension(const QString& extension) {
     return kindFor(extension) != nullptr;
 }
 
+QByteArray readPictureBytes(const QString& path) {
+    kindOf(path); // an unknown extension is told before the file is opened
+    return readPictureFile(path, kMaxPictureFileBytes);
+}
+
+std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
+                                       BandSink* sink) {
+    const Kind& kind = kindOf(path);
+    if (sink && kind.decodeBands)
+        return kind.decodeBands(fileBytes, sink);
+    return kind.decode(fileBytes);
+}
+
 std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes, BandSink* sink) {
-    const QString extension = pictureExtension(path);
-    const Kind* kind = kindFor(extension);
-    if (!kind)
-        throw Error(format("Unknown picture file extension (.%s)", {extension}));
-    fileBytes = readPictureFile(path, kMaxPictureFileBytes);
-    if (sink && kind->decodeBands)
-        return kind->decodeBands(fileBytes, sink);
-    return kind->decode(fileBytes);
+    fileBytes = readPictureBytes(path);
+    return decodePicture(path, fileBytes, sink);
 }
 
 std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink) {
