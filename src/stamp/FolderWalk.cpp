@@ -74,7 +74,7 @@ private:
                 this->folder(path, subfolder.isEmpty() ? name : subfolder + QLatin1Char('/') + name,
                              st);
         } else if (S_ISREG(st.st_mode) && readsPictureExtension(pictureExtension(name))) {
-            report_.pictures.push_back({path, subfolder});
+            report_.pictures.push_back({path, subfolder, true});
         }
     }
 
@@ -99,6 +99,7 @@ void walkFolder(const QString& folder, const WalkRules& rules, WalkReport& repor
     struct stat st;
     if (stat(QFile::encodeName(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
+    report.roots << root;
     Walk(rules, report).folder(root, {}, st);
 }
 
