@@ -154,31 +154,45 @@ TEST_F(Originals, ARunAgainLeavesItsResultsOut) {
     }
 }
 
-// What stamps a result again: --restamp, or naming it. Even then its own
-// file is an input and is not replaced.
+// A result that -r finds is left out, told from the bytes that are read for
+// its pixels (or, in a dry run, from its headers), whatever format and name
+// the results of this run take. What stamps it again: --restamp, or naming
+// it; even then its own file is an input and is not replaced.
 TEST_F(Originals, AResultIsStampedAgainOnlyWhenAsked) {
     struct Case {
         const char* name;
         QStringList arguments;
         int exitCode;
         QString err, out;
+        QStringList tree;
     };
+    const QString leftOut = "tessaly-stamp: 1 picture left out, it is the result of an earlier "
+                            "run (--restamp takes it)\n";
     const QString inputRefused = "shoot/a.jpg: Output \"shoot/a-wm.jpg\" is an input picture and "
                                  "is never overwritten\n";
+    const QStringList once = {"a-wm.jpg", "a.jpg"}, twice = {"a-wm-wm.jpg", "a-wm.jpg", "a.jpg"};
     const QList<Case> cases = {
-        {"--restamp", {"-r", "--restamp", "shoot"}, 1, inputRefused, ""},
-        {"named", {"shoot/a-wm.jpg"}, 0, "", ""},
+        {"another name",
+         {"-r", "--name", "{stem}-v2.{ext}", "shoot"},
+         0,
+         leftOut,
+         "",
+         {"a-v2.jpg", "a-wm.jpg", "a.jpg"}},
+        {"to BMP",
+         {"-r", "--format", "bmp", "--name", "{stem}-v2.{ext}", "shoot"},
+         0,
+         leftOut,
+         "",
+         {"a-v2.bmp", "a-wm.jpg", "a.jpg"}},
+        {"--dry-run", {"-n", "-r", "shoot"}, 0, leftOut, "shoot/a.jpg -> shoot/a-wm.jpg\n", once},
+        {"--restamp", {"-r", "--restamp", "shoot"}, 1, inputRefused, "", twice},
         {"--dry-run with --restamp",
          {"-n", "-r", "--restamp", "shoot"},
          1,
          inputRefused,
-         "shoot/a-wm.jpg -> shoot/a-wm-wm.jpg\n"},
-        {"--dry-run",
-         {"-n", "-r", "shoot"},
-         0,
-         "tessaly-stamp: 1 picture left out, it is the result of an earlier run (--restamp "
-         "takes it)\n",
-         "shoot/a.jpg -> shoot/a-wm.jpg\n"},
+         "shoot/a-wm.jpg -> shoot/a-wm-wm.jpg\n",
+         once},
+        {"named", {"shoot/a-wm.jpg"}, 0, "", "", twice},
     };
     const QStringList arguments = {"-j", "1", "-d", "shoot", "--name", "{stem}-wm.{ext}"};
     for (const Case& c : cases) {
@@ -190,7 +204,7 @@ TEST_F(Originals, AResultIsStampedAgainOnlyWhenAsked) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(tree("shoot"), c.tree) << c.name;
         EXPECT_EQ(readFile(path("shoot/a-wm.jpg")), result) << c.name;
-        EXPECT_EQ(QFile::exists(path("shoot/a-wm-wm.jpg")), !c.arguments.contains("-n")) << c.name;
     }
 }
