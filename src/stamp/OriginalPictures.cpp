@@ -11,15 +11,29 @@ namespace tessaly {
 
 namespace {
 
-// The folder's path with every link resolved, ending with "/"; empty when
-// it cannot be resolved.
-QString canonicalFolder(const QString& folder) {
-    char* real = ::realpath(nativePath(folder).constData(), nullptr);
+// The path with every link resolved; empty when it cannot be resolved.
+QString canonicalPath(const QString& path) {
+    char* real = ::realpath(nativePath(path).constData(), nullptr);
     if (!real)
         return {};
-    QString path = pathFromNative(QByteArray(real));
+    const QString canonical = pathFromNative(QByteArray(real));
     std::free(real);
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    return canonical;
+}
+
+// The same for a folder, ending with "/".
+QString canonicalFolder(const QString& folder) {
+    const QString path = canonicalPath(folder);
+    return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// A result is written through a link at its name to the link's target: the
+// file that is replaced.
+QString replacedFile(const QString& output) {
+    struct stat st;
+    if (::lstat(nativePath(output).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return output;
+    return canonicalPath(output);
 }
 
 QString folderOf(const QString& path) {
@@ -84,7 +98,7 @@ bool OriginalPictures::replacesEarlierResult(const QString& input, const StampJo
 void OriginalPictures::check(StampJob& job) {
     if (!job.refusal.isEmpty() || replaceUnmarked_ || roots_.isEmpty() ||
         knownResults_.contains(job.output) || !isRegularFile(job.output) ||
-        !inWalkedTree(job.output))
+        !inWalkedTree(replacedFile(job.output)))
         return;
     const FileMarkCheck found = resultMarkOfFile(job.output);
     if (found.mark == FileMark::Result)
@@ -103,6 +117,8 @@ void OriginalPictures::settle(std::vector<StampJob>& jobs) const {
 }
 
 bool OriginalPictures::inWalkedTree(const QString& path) {
+    if (path.isEmpty())
+        return true; // a link that cannot be followed: in doubt
     // Results share few folders: each is resolved once.
     const QString folder = folderOf(path);
     const auto known = inTree_.constFind(folder);
