@@ -1,8 +1,9 @@
 // libFuzzer entry point for tessaly-stamp's metadata: the input read as a
 // picture file (JPEG, PNG or TIFF by its content) and, whole, as each piece
 // that a file can hold (EXIF block, XMP packet, IPTC data, Photoshop
-// resources, raw profile text); what is found is made true to a result and
-// written into a small JPEG, PNG and TIFF file.
+// resources, raw profile text); what is found is made true to a result,
+// marked as one and written into a small JPEG, PNG and TIFF file. The mark
+// of a result is sought in the input as in a picture file's headers.
 #include "platform/Error.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/metadata/ExifEdit.h"
@@ -10,9 +11,11 @@
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/PhotoshopResources.h"
 #include "compositing/metadata/RawProfile.h"
+#include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMetadata.h"
 #include "compositing/metadata/XmpEdit.h"
 #include "compositing/encoding/PngWriter.h"
+#include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/encoding/TiffWriter.h"
 
 #include <cstddef>
@@ -29,7 +32,8 @@ void writeEach(const PhotoMetadata& picture) {
     result.resize(kResult.width(), kResult.height());
     for (OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Png, OutputFormat::Tiff}) {
         QStringList notes;
-        const PhotoMetadata carried = metadataForResult(picture, kResult, format, notes);
+        PhotoMetadata carried = metadataForResult(picture, kResult, format, notes);
+        markAsResult(carried, format, notes);
         try {
             if (format == OutputFormat::Jpeg)
                 encodeJpeg(result, {}, carried);
@@ -47,6 +51,7 @@ void writeEach(const PhotoMetadata& picture) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     writeEach(readPhotoMetadata(bytes));
+    carriesResultMark(bytes);
     PhotoMetadata pieces;
     pieces.exif = exifForResult(bytes, kResult);
     pieces.xmp = xmpForResult(bytes, kResult);

@@ -47,8 +47,8 @@ _tessaly_stamp() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-w --watermark -t --transparency -o --output -d --output-dir
             --format --quality --sampling --strip -r --recursive --follow-links --name
-            --existing --files-from -0 --null -n --dry-run -j --jobs -q --quiet --help
-            --version' -- "$cur"))
+            --existing --restamp --replace-unmarked --files-from -0 --null -n --dry-run -j
+            --jobs -q --quiet --help --version' -- "$cur"))
         return
     fi
     # The watermark and the pictures to stamp.

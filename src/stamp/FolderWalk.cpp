@@ -120,7 +120,7 @@ private:
     // from PATH_MAX bytes on: such a picture is named, not left out unsaid.
     void found(const QString& path, const QString& subfolder) {
         if (nativePath(path).size() < PATH_MAX)
-            report_.pictures.push_back({path, subfolder});
+            report_.pictures.push_back({path, subfolder, true});
         else
             report_.problems << path + QStringLiteral(": ") +
                                     format("Cannot open file \"%s\". %s",
@@ -140,10 +140,12 @@ void walkFolder(const QString& folder, const WalkRules& rules, WalkReport& repor
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     const int fd = open(nativePath(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         report.problems << folderProblem(root, errno);
-    else
-        Walk(rules, report).folder(fd, root, {});
+        return;
+    }
+    report.roots << root;
+    Walk(rules, report).folder(fd, root, {});
 }
 
 } // namespace tessaly

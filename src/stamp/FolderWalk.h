@@ -12,6 +12,7 @@ namespace tessaly {
 struct FoundPicture {
     QString path;
     QString subfolder;
+    bool walked = false; // found by a walk, not named
 };
 
 struct WalkRules {
@@ -27,6 +28,7 @@ struct WalkReport {
     std::vector<FoundPicture> pictures;
     QStringList problems;
     QStringList notes;
+    QStringList roots; // the folders walked, as given
 };
 
 // Walks the folder and the folders in it for the files whose extension the

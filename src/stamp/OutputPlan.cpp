@@ -3,6 +3,7 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "platform/NativePath.h"
 #include "stamp/NamePattern.h"
+#include "stamp/OriginalPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,8 +71,9 @@ StampJob inFolder(const StampOptions& o, const FoundPicture& picture, std::size_
 // --existing to the outputs that are there already.
 class Refusals {
 public:
-    Refusals(const StampOptions& o, const std::vector<FoundPicture>& pictures)
-        : existing_(o.existing) {
+    Refusals(const StampOptions& o, const std::vector<FoundPicture>& pictures,
+             OriginalPictures& originals)
+        : existing_(o.existing), originals_(originals) {
         for (const FoundPicture& p : pictures)
             inputs_.insert(fileKey(p.path), p.path);
         if (!o.watermark.isEmpty())
@@ -82,7 +84,7 @@ public:
         if (!job.refusal.isEmpty())
             return;
         const QString key = fileKey(job.output);
-        if (inputs_.contains(key))
+        if (inputs_.contains(key) && !originals_.replacesEarlierResult(inputs_.value(key), job))
             job.refusal =
                 format("Output \"%s\" is an input picture and is never overwritten", {job.output});
         else if (outputs_.contains(key))
@@ -98,6 +100,7 @@ public:
 
 private:
     ExistingOutput existing_;
+    OriginalPictures& originals_;
     QHash<QString, QString> inputs_;  // key -> name
     QHash<QString, QString> outputs_; // key -> the input it belongs to
 };
@@ -105,18 +108,22 @@ private:
 } // namespace
 
 std::vector<StampJob> planStampJobs(const StampOptions& options,
-                                    const std::vector<FoundPicture>& pictures) {
+                                    const std::vector<FoundPicture>& pictures,
+                                    const QStringList& walkedRoots) {
     std::vector<StampJob> jobs;
     jobs.reserve(pictures.size());
-    Refusals refusals(options, pictures);
+    OriginalPictures originals(options, pictures, walkedRoots);
+    Refusals refusals(options, pictures, originals);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         StampJob job =
             options.outputDir.isEmpty()
                 ? StampJob{pictures[i].path, options.output, formatForOutputName(options), {}}
                 : inFolder(options, pictures[i], i + 1, pictures.size());
         refusals.check(job);
+        originals.check(job);
         jobs.push_back(std::move(job));
     }
+    originals.settle(jobs);
     return jobs;
 }
 

@@ -9,6 +9,7 @@
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
+#include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/stamping/StampPicture.h"
 
 #include <thread>
@@ -47,13 +48,33 @@ void printSkipped(std::FILE* to, std::size_t skipped) {
                                             : QStringLiteral("%1 pictures").arg(skipped)));
 }
 
+void printLeftOut(std::FILE* to, std::size_t leftOut) {
+    if (leftOut == 1)
+        printLine(to, QStringLiteral("tessaly-stamp: 1 picture left out, it is the result of an "
+                                     "earlier run (--restamp takes it)"));
+    else if (leftOut > 1)
+        printLine(to, QStringLiteral("tessaly-stamp: %1 pictures left out, they are results of an "
+                                     "earlier run (--restamp takes them)")
+                          .arg(leftOut));
+}
+
+// Whether a batch would leave the picture out, told as the job tells it
+// (the job reads the whole picture; here its headers are enough).
+bool isLeftOut(const StampJob& job) {
+    return job.leftOut || (job.leaveOutIfResult && !job.skip &&
+                           resultMarkOfFile(job.input).mark == FileMark::Result);
+}
+
 // What a batch would do, one line a picture on standard output, and the
-// refusals and skips as a batch reports them; nothing is written.
+// refusals, skips and pictures left out as a batch reports them; nothing is
+// written.
 int dryRun(const StampOptions& options, const std::vector<StampJob>& jobs,
            const StampConsole& console, std::size_t problems) {
-    std::size_t failed = problems, skipped = 0;
+    std::size_t failed = problems, skipped = 0, leftOutCount = 0;
     for (const StampJob& job : jobs) {
-        if (!job.refusal.isEmpty()) {
+        if (isLeftOut(job)) {
+            ++leftOutCount;
+        } else if (!job.refusal.isEmpty()) {
             printLine(console.err, job.input + QStringLiteral(": ") + job.refusal);
             ++failed;
         } else if (job.skip) {
@@ -65,6 +86,7 @@ int dryRun(const StampOptions& options, const std::vector<StampJob>& jobs,
         }
     }
     printSkipped(console.err, skipped);
+    printLeftOut(console.err, leftOutCount);
     return failed == 0 ? kStampAllDone : kStampSomeFailed;
 }
 
@@ -73,7 +95,7 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
              const std::atomic<bool>& stop) {
     ProgressLine progress(jobs.size(), console.terminal && !options.quiet, console.err);
     BatchConsole report(console.err, progress);
-    std::atomic<std::size_t> skipped{0};
+    std::atomic<std::size_t> skipped{0}, leftOut{0};
     BatchEvents events;
     events.failed = [&](std::size_t item, const QString& message) {
         report.line(jobs[item].input + QStringLiteral(": ") + message);
@@ -82,13 +104,15 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
     const StampSettings settings{options.transparency, options.jpeg, options.strip};
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
-        if (job.skip) {
+        if (job.skip && !job.leftOut) {
             ++skipped;
             if (!options.quiet)
                 report.line(skippedLine(job));
             return;
         }
-        for (const QString& note : stampPicture(job, watermark, settings))
+        const StampOutcome outcome = stampPicture(job, watermark, settings);
+        leftOut += outcome.leftOut ? 1 : 0;
+        for (const QString& note : outcome.notes)
             report.line(job.input + QStringLiteral(": ") + note);
     };
     // Each job keeps up to two picture buffers (the decoded picture and the
@@ -98,6 +122,7 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
     const std::size_t failed = runBatch(jobs.size(), jobCount(options), work, events, stop);
     progress.finish();
     printSkipped(console.err, skipped);
+    printLeftOut(console.err, leftOut);
     if (stop.load())
         printLine(console.err, QStringLiteral("tessaly-stamp: interrupted"));
     return failed + problems == 0 && !stop.load() ? kStampAllDone : kStampSomeFailed;
@@ -122,7 +147,7 @@ int stamp(const StampOptions& options, const StampConsole& console, const std::a
     }
     if (!options.outputDir.isEmpty() && !options.dryRun)
         makeOutputFolder(options.outputDir);
-    const std::vector<StampJob> jobs = planStampJobs(options, inputs.pictures);
+    const std::vector<StampJob> jobs = planStampJobs(options, inputs.pictures, inputs.roots);
     const std::size_t problems = std::size_t(inputs.problems.size());
     return options.dryRun ? dryRun(options, jobs, console, problems)
                           : stampAll(options, jobs, watermark, console, problems, stop);

@@ -29,11 +29,14 @@ struct Parser {
     QCommandLineOption dryRun{{"n", "dry-run"}};
     QCommandLineOption strip{"strip"};
     QCommandLineOption sampling{"sampling", {}, "S"};
+    QCommandLineOption restamp{"restamp"};
+    QCommandLineOption replaceUnmarked{"replace-unmarked"};
 
     Parser() {
         qt.addOptions({watermark, transparency, output, outputDir, format, quality, jobs, quiet,
                        help, version, recursive, followLinks, name, existing, filesFrom, nul,
                        dryRun, strip, sampling});
+        qt.addOptions({restamp, replaceUnmarked});
     }
 };
 
@@ -89,6 +92,9 @@ void checkOutputs(const StampOptions& o) {
         throw UsageError(QStringLiteral("no pictures to stamp"));
     if (o.nulSeparated && o.filesFrom.isEmpty())
         throw UsageError(QStringLiteral("-0 goes with --files-from FILE"));
+    if ((o.restamp || o.replaceUnmarked) && !o.recursive)
+        throw UsageError(QStringLiteral("--%1 goes with -r")
+                             .arg(QLatin1String(o.restamp ? "restamp" : "replace-unmarked")));
     if (!o.output.isEmpty() && !o.outputDir.isEmpty())
         throw UsageError(QStringLiteral("-o and -d cannot be used together"));
     if (o.output.isEmpty() && o.outputDir.isEmpty())
@@ -133,6 +139,8 @@ StampOptions parseStampOptions(const QStringList& arguments) {
     o.nulSeparated = p.qt.isSet(p.nul);
     o.dryRun = p.qt.isSet(p.dryRun);
     o.strip = p.qt.isSet(p.strip);
+    o.restamp = p.qt.isSet(p.restamp);
+    o.replaceUnmarked = p.qt.isSet(p.replaceUnmarked);
     if (p.qt.isSet(p.format)) {
         o.format = formatNamed(p.qt.value(p.format));
         if (!o.format)
@@ -174,6 +182,13 @@ QString stampHelpText() {
         "                           {parent} its folder's name\n"
         "      --existing WHAT      when a result's file exists: replace it (the default),\n"
         "                           skip the picture, or fail it\n"
+        "      --restamp            with -r, stamp also the pictures that carry the mark\n"
+        "                           of a result (an earlier run made them), which are\n"
+        "                           otherwise left out\n"
+        "      --replace-unmarked   with -r, take a file at a result's name in a walked\n"
+        "                           folder for an earlier result even without the mark\n"
+        "                           (a BMP, say), which is otherwise refused as possibly\n"
+        "                           an original; --existing then decides\n"
         "      --files-from FILE    also stamp the pictures named in FILE, one a line\n"
         "                           (- for standard input)\n"
         "  -0, --null               the names in --files-from end with a zero byte\n"

@@ -32,6 +32,8 @@ struct StampOptions {
     bool nulSeparated = false; // -0: its names end with a zero byte, not a line's end
     bool dryRun = false;
     bool strip = false;
+    bool restamp = false;         // -r stamps also the results of an earlier run
+    bool replaceUnmarked = false; // a file without a result's mark counts as a result
     QStringList inputs;
 };
 

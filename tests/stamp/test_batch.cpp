@@ -138,6 +138,7 @@ TEST_F(Batch, UsageErrorsExitWithTwoAndAOneLineHint) {
         {"--quality", "0", "-o", "x.jpg", "a.png"},
         {"-j", "0", "-d", "out", "a.png"},
         {"--sparkle", "-o", "x.bmp", "a.png"},
+        {"--restamp", "-d", "out", "a.png"}, // it goes with -r
     };
     for (const QStringList& arguments : cases) {
         const StampRun run = stamp(arguments);

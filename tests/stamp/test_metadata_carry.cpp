@@ -1,12 +1,13 @@
 // A photo straight from a camera, stamped to JPEG, PNG and TIFF: the result
 // stands upright and says so, shows no thumbnail of the unstamped photo,
-// keeps its colour profile byte for byte and the photo's other metadata;
-// --strip leaves none of it.
+// keeps its colour profile byte for byte and the photo's other metadata, and
+// carries the mark of a result; --strip leaves nothing but the mark.
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
+#include "compositing/metadata/ResultMark.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -76,6 +77,9 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
     EXPECT_TRUE(p.xmp.contains("<exif:PixelYDimension>48</exif:PixelYDimension>"));
     EXPECT_FALSE(p.xmp.contains("Thumbnails"));
     EXPECT_TRUE(p.xmp.contains("<rdf:li>Quarnel Photographer</rdf:li>"));
+    EXPECT_TRUE(p.xmp.contains(
+        "xmlns:tessaly=\"http://ns.quarnel.example/tessaly/1.0/\" tessaly:Stamped=\""))
+        << "the mark of a result, in the photo's own packet";
     // The other tags, the unknown one too.
     EXPECT_EQ(p.make, QByteArray(kMake, sizeof kMake));
     EXPECT_EQ(p.model, QByteArray(kModel, sizeof kModel));
@@ -94,12 +98,13 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
     EXPECT_LE(meanDifference(expected, written), f.tolerance);
 }
 
-TEST_P(Carried, StripLeavesNoMetadata) {
+TEST_P(Carried, StripLeavesNothingButTheMark) {
     const Format f = GetParam();
     const Probe p = f.probe(stamped(QStringLiteral("s.") + f.extension, {"--strip"}));
     EXPECT_EQ(p.size, kStored.transposed());
     EXPECT_EQ(p.orientation, f.ownOrientation);
-    EXPECT_TRUE(p.icc.isEmpty() && p.xmp.isEmpty() && p.iptc.isEmpty());
+    EXPECT_TRUE(p.icc.isEmpty() && p.iptc.isEmpty());
+    EXPECT_EQ(p.xmp, resultMarkPacket()) << "the mark alone";
     EXPECT_TRUE(p.make.isEmpty() && p.takenAt.isEmpty() && p.latitude.empty());
     EXPECT_FALSE(p.thumbnail);
     EXPECT_EQ(p.dpi, 0);

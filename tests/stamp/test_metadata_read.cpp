@@ -5,6 +5,7 @@
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
 #include "compositing/metadata/MetadataReader.h"
+#include "compositing/metadata/XmpPacketFinder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -191,5 +192,23 @@ TEST(MetadataReader, ReadsTiffTagsAndItsExifDirectory) {
         EXPECT_EQ(p.make, QByteArray(kMake, sizeof kMake)) << mode;
         EXPECT_EQ(p.takenAt, QByteArray(kTakenAt, sizeof kTakenAt)) << mode;
         EXPECT_NEAR(p.exposure, 1.0 / 125, 1e-6) << mode;
+    }
+}
+
+// The packet in which a result's mark is sought, read from the headers alone:
+// the full reader's wherever the container keeps it in front of the pixels.
+TEST(XmpPacketFinder, FindsThePacketInFrontOfThePixels) {
+    std::vector<Case> cases = containerCases();
+    cases.push_back({"compressed-itxt.png",
+                     pngWith(chunk("iTXt", QByteArray("XML:com.adobe.xmp\0\1\0\0\0", 22) +
+                                               deflated(photoXmp()))),
+                     photoMetadata()});
+    cases.push_back({"intel.tif", photoTiff("wl"), photoMetadata()});
+    cases.push_back({"motorola.tif", photoTiff("wb"), photoMetadata()});
+    cases.push_back({"cut-before-its-directory.tif", photoTiff("wl").left(200), {}});
+    for (const Case& c : cases) {
+        const bool beyond = QByteArray(c.name) == "after-the-image.png" || // past the pixels
+                            QByteArray(c.name) == "raw-profiles.png";      // not where XMP goes
+        EXPECT_EQ(findXmpPacket(c.file), beyond ? QByteArray() : c.expected.xmp) << c.name;
     }
 }

@@ -67,8 +67,11 @@ TEST_F(Tree, MirrorsTheFoldersAndReportsWhatItCannotWalk) {
 }
 
 TEST_F(Tree, LeavesItsOwnResultsOutOfTheWalk) {
-    for (int run = 0; run < 2; ++run)
-        EXPECT_EQ(stamp({"-r", "-d", "shoot/day1/stamped", "shoot/day1"}).exitCode, 0);
+    // The GIF's BMP result carries no mark: the second run is told to take it
+    // for a result.
+    for (const QStringList extra : {QStringList(), QStringList("--replace-unmarked")})
+        EXPECT_EQ(
+            stamp(QStringList{"-r", "-d", "shoot/day1/stamped", "shoot/day1"} + extra).exitCode, 0);
     EXPECT_EQ(tree("shoot/day1/stamped"), QStringList({"b.png", "deep/c.bmp"}));
 }
 

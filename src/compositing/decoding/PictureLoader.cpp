@@ -16,6 +16,15 @@ qsizetype fileNameStart(const QString& path) {
     return slash + 1;
 }
 
+// The decoder that the path's extension names.
+const PictureKind& kindOf(const QString& path) {
+    const QString extension = pictureExtension(path);
+    const PictureKind* kind = kindOfExtension(extension);
+    if (!kind)
+        throw Error(format("Unknown picture file extension (.%s)", {extension}));
+    return *kind;
+}
+
 } // namespace
 
 QString pictureExtension(const QString& path) {
@@ -28,15 +37,22 @@ bool readsPictureExtension(const QString& extension) {
     return kindOfExtension(extension) != nullptr;
 }
 
+QByteArray readPictureBytes(const QString& path) {
+    kindOf(path); // an unknown extension is told before the file is opened
+    return readPictureFile(path, kMaxPictureFileBytes);
+}
+
+std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
+                                       BandSink* sink) {
+    const PictureKind& kind = kindOf(path);
+    if (sink && kind.decodeBands)
+        return kind.decodeBands(fileBytes, sink);
+    return kind.decode(fileBytes);
+}
+
 std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes, BandSink* sink) {
-    const QString extension = pictureExtension(path);
-    const PictureKind* kind = kindOfExtension(extension);
-    if (!kind)
-        throw Error(format("Unknown picture file extension (.%s)", {extension}));
-    fileBytes = readPictureFile(path, kMaxPictureFileBytes);
-    if (sink && kind->decodeBands)
-        return kind->decodeBands(fileBytes, sink);
-    return kind->decode(fileBytes);
+    fileBytes = readPictureBytes(path);
+    return decodePicture(path, fileBytes, sink);
 }
 
 std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink) {

@@ -35,4 +35,12 @@ std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink = nullp
 std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes,
                                      BandSink* sink = nullptr);
 
+// loadPicture's two halves, for a caller that looks at a file's bytes before
+// its pixels are decoded: the whole file, read as loadPicture reads it (raises
+// for an unknown extension and a file that cannot be read)...
+QByteArray readPictureBytes(const QString& path);
+// ...and the picture those bytes hold, decoded as the path's extension says.
+std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
+                                       BandSink* sink = nullptr);
+
 } // namespace tessaly

@@ -3,7 +3,9 @@
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/metadata/MetadataReader.h"
+#include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMetadata.h"
+#include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/encoding/ResultWriter.h"
 #include "compositing/stamping/StampWhileDecoding.h"
 #include "platform/FolderPath.h"
@@ -20,33 +22,47 @@ void makeFolderOf(const QString& path) {
         throw Error(format("Cannot create folder \"%s\"", {folder}));
 }
 
+// A BMP holds no metadata; most pictures are written as they decode.
+void stampToBmp(const StampJob& job, QByteArray file, const Bitmap24& watermark, int alpha) {
+    std::unique_ptr<Picture> picture =
+        stampBmpWhileDecoding(job.input, file, job.output, watermark, alpha);
+    file = QByteArray();
+    if (picture)
+        writeResult(composeResult(std::move(picture), watermark, alpha), job.output, job.format, {},
+                    PhotoMetadata());
+}
+
 } // namespace
 
-QStringList stampPicture(const StampJob& job, const Bitmap24& watermark,
-                         const StampSettings& settings) {
-    if (!job.refusal.isEmpty())
+StampOutcome stampPicture(const StampJob& job, const Bitmap24& watermark,
+                          const StampSettings& settings) {
+    if (job.leftOut)
+        return {true, {}};
+    if (!job.refusal.isEmpty()) {
+        // An earlier result is left out whatever its output would have been.
+        if (job.leaveOutIfResult && resultMarkOfFile(job.input).mark == FileMark::Result)
+            return {true, {}};
         throw Error(job.refusal);
+    }
+    QByteArray file = readPictureBytes(job.input);
+    if (job.leaveOutIfResult && carriesResultMark(file))
+        return {true, {}};
     makeFolderOf(job.output);
     if (job.format == OutputFormat::Bmp) {
-        // A BMP holds no metadata; most pictures are written as they decode.
-        std::unique_ptr<Picture> picture =
-            stampBmpWhileDecoding(job.input, job.output, watermark, settings.alpha);
-        if (picture)
-            writeResult(composeResult(std::move(picture), watermark, settings.alpha), job.output,
-                        job.format, settings.jpeg, PhotoMetadata());
+        stampToBmp(job, std::move(file), watermark, settings.alpha);
         return {};
     }
-    QByteArray file;
-    std::unique_ptr<Picture> picture = loadPicture(job.input, file);
+    std::unique_ptr<Picture> picture = decodePicture(job.input, file);
     const PhotoMetadata source = settings.strip ? PhotoMetadata() : readPhotoMetadata(file);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
-    QStringList notes;
-    const PhotoMetadata carried =
-        metadataForResult(source, QSize(result.width(), result.height()), job.format, notes);
+    StampOutcome outcome;
+    PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
+                                              job.format, outcome.notes);
+    markAsResult(carried, job.format, outcome.notes);
     writeResult(result, job.output, job.format, settings.jpeg, carried);
-    return notes;
+    return outcome;
 }
 
 } // namespace tessaly

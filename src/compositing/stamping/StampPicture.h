@@ -15,13 +15,22 @@ struct StampSettings {
     bool strip = false; // no metadata in the results
 };
 
+struct StampOutcome {
+    // The picture is the result of an earlier run that -r found, and is not
+    // stamped again.
+    bool leftOut = false;
+    QStringList notes; // for the user, about metadata left out
+};
+
 // Stamps one picture of a batch: loads it only now, so that a batch holds no
 // more pictures than it has jobs running, composes it with the watermark as the
 // window does, and writes the result with the picture's metadata made true to
-// it (read from the same bytes as the pixels), making the result's folder when
-// it is missing. Raises with the text the window would show, or the job's
-// refusal; returns notes for the user about metadata left out.
-QStringList stampPicture(const StampJob& job, const Bitmap24& watermark,
-                         const StampSettings& settings);
+// it (read from the same bytes as the pixels) and the mark of a result,
+// making the result's folder when it is missing. A picture that -r found and
+// that carries the mark is told from the bytes read, before any pixel is
+// decoded, and left out. Raises with the text the window would show, or the
+// job's refusal.
+StampOutcome stampPicture(const StampJob& job, const Bitmap24& watermark,
+                          const StampSettings& settings);
 
 } // namespace tessaly

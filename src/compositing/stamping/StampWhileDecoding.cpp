@@ -60,10 +60,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QString& output,
-                                               const Bitmap24& watermark, int alpha) {
+std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
+                                               const QString& output, const Bitmap24& watermark,
+                                               int alpha) {
     BandStamper stamper(output, watermark, alpha);
-    std::unique_ptr<Picture> picture = loadPicture(input, &stamper);
+    std::unique_ptr<Picture> picture = decodePicture(input, file, &stamper);
     if (!picture)
         stamper.commit();
     return picture;

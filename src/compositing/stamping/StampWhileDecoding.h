@@ -4,13 +4,14 @@
 #include "compositing/picture/Picture.h"
 
 #include <memory>
+#include <QByteArray>
 #include <QString>
 
 namespace tessaly {
 
-// Loads a picture for a BMP result and, when it decodes straight into the
-// blend's 24-bit form (an upright JPEG photo, an opaque PNG without
-// interlacing), stamps and writes it while it decodes: the decoder fills a few
+// Decodes a picture from its file's bytes for a BMP result and, when it
+// decodes straight into the blend's 24-bit form (an upright JPEG photo, an
+// opaque PNG without interlacing), stamps and writes it while it decodes: the decoder fills a few
 // band bitmaps in turn, and another thread blends each full band and copies it
 // to its place in the file, so that the writing costs little beyond the
 // decoding and no bitmap of the whole picture is made. The file is the one
@@ -20,7 +21,8 @@ namespace tessaly {
 // fails to decode leaves the earlier file as it was.
 // Returns null when the result is written; otherwise the loaded picture, for
 // the caller to stamp the whole-picture way. Raises with the window's texts.
-std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QString& output,
-                                               const Bitmap24& watermark, int alpha);
+std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
+                                               const QString& output, const Bitmap24& watermark,
+                                               int alpha);
 
 } // namespace tessaly

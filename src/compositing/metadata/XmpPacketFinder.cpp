@@ -1,0 +1,130 @@
+#include "compositing/metadata/XmpPacketFinder.h"
+
+#include "compositing/metadata/BigEndian.h"
+#include "compositing/metadata/Inflate.h"
+
+namespace tessaly {
+
+namespace {
+
+// No XMP packet comes near this; a file that claims more is damaged.
+constexpr uint64_t kMaxPacket = uint64_t(16) << 20;
+// Metadata sits in the first chunks or segments; a file with more of them
+// before its pixels is not one of ours.
+constexpr int kMaxPieces = 4096;
+
+QByteArray inJpeg(const ByteSource& read) {
+    const QByteArray header("http://ns.adobe.com/xap/1.0/\0", 29);
+    uint64_t at = 2; // after the start of image
+    for (int piece = 0; piece < kMaxPieces; ++piece) {
+        const QByteArray marker = read(at, 4);
+        if (marker.size() < 4 || uint8_t(marker[0]) != 0xFF)
+            return {};
+        const uint8_t type = uint8_t(marker[1]);
+        if (type == 0xFF) { // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        if (type == 0xDA || type == 0xD9) // the pixels begin, or the image ends
+            return {};
+        const uint64_t length = bigEndianAt(marker, 2, 2);
+        if (length < 2)
+            return {};
+        if (type == 0xE1 && length - 2 > uint64_t(header.size())) {
+            const QByteArray payload = read(at + 4, length - 2);
+            if (payload.startsWith(header))
+                return payload.mid(header.size());
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+// iTXt: keyword, compression flag and method, language, translated
+// keyword, then the UTF-8 text.
+QByteArray ofInternationalText(const QByteArray& data) {
+    const QByteArray keyword("XML:com.adobe.xmp\0", 18);
+    if (!data.startsWith(keyword) || data.size() < keyword.size() + 2)
+        return {};
+    const qsizetype flags = keyword.size();
+    const qsizetype language = data.indexOf('\0', flags + 2);
+    const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+    if (translated < 0)
+        return {};
+    const QByteArray text = data.mid(translated + 1);
+    if (data[flags] == 0)
+        return text;
+    return data[flags + 1] == 0 ? inflateZlib(text, qsizetype(kMaxPacket)).value_or(QByteArray())
+                                : QByteArray();
+}
+
+QByteArray inPng(const ByteSource& read) {
+    uint64_t at = 8; // after the signature
+    for (int piece = 0; piece < kMaxPieces; ++piece) {
+        const QByteArray chunk = read(at, 8); // length and type
+        if (chunk.size() < 8)
+            return {};
+        const uint64_t length = bigEndianAt(chunk, 0, 4);
+        const QByteArray type = chunk.mid(4);
+        if (type == "IDAT" || type == "IEND")
+            return {};
+        if (type == "iTXt" && length <= kMaxPacket) {
+            const QByteArray xmp = ofInternationalText(read(at + 8, length));
+            if (!xmp.isEmpty())
+                return xmp;
+        }
+        at += 12 + length;
+    }
+    return {};
+}
+
+// A classic TIFF's first directory: its tag 700, XMLPacket.
+QByteArray inTiff(const ByteSource& read, bool intel) {
+    const auto number = [intel](const QByteArray& bytes, qsizetype at, int count) {
+        uint64_t v = 0;
+        for (int i = 0; i < count; ++i)
+            v = (v << 8) | uint8_t(bytes[at + (intel ? count - 1 - i : i)]);
+        return v;
+    };
+    const QByteArray header = read(4, 4);
+    if (header.size() < 4)
+        return {};
+    const uint64_t directory = number(header, 0, 4);
+    const QByteArray count = read(directory, 2);
+    if (count.size() < 2)
+        return {};
+    const uint64_t entries = number(count, 0, 2);
+    const QByteArray table = read(directory + 2, entries * 12);
+    for (qsizetype e = 0; e + 12 <= table.size(); e += 12) {
+        const uint64_t tag = number(table, e, 2), type = number(table, e + 2, 2);
+        const uint64_t size = number(table, e + 4, 4);
+        if (tag != 700 || (type != 1 && type != 7) || size > kMaxPacket)
+            continue;
+        return size <= 4 ? table.mid(e + 8, qsizetype(size)) : read(number(table, e + 8, 4), size);
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray findXmpPacket(const ByteSource& read) {
+    const QByteArray start = read(0, 8);
+    if (start.startsWith("\xFF\xD8"))
+        return inJpeg(read);
+    if (start == QByteArray("\x89PNG\r\n\x1A\n", 8))
+        return inPng(read);
+    if (start.startsWith(QByteArray("II*\0", 4)) || start.startsWith(QByteArray("MM\0*", 4)))
+        return inTiff(read, start.startsWith("II"));
+    return {};
+}
+
+QByteArray findXmpPacket(const QByteArray& file) {
+    return findXmpPacket([&file](uint64_t offset, uint64_t length) {
+        if (offset >= uint64_t(file.size()))
+            return QByteArray();
+        return file.mid(qsizetype(offset),
+                        qsizetype(std::min<uint64_t>(length, uint64_t(file.size()) - offset)));
+    });
+}
+
+} // namespace tessaly

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <QByteArray>
+
+namespace tessaly {
+
+// Reads up to `length` bytes of a file from `offset`: fewer at its end, none
+// past it or when the file cannot be read.
+using ByteSource = std::function<QByteArray(uint64_t offset, uint64_t length)>;
+
+// The XMP packet of a JPEG, PNG or classic TIFF file, found by reading only
+// what lies before the pixels (JPEG segments, PNG chunks) or the first
+// directory (TIFF): a few small reads however large the file. Empty when the
+// file holds none, is of another kind or is damaged.
+QByteArray findXmpPacket(const ByteSource& read);
+
+// The same for a file held in memory.
+QByteArray findXmpPacket(const QByteArray& file);
+
+} // namespace tessaly
