@@ -1,6 +1,7 @@
 #include "stamp/BatchRunner.h"
 
 #include "platform/Error.h"
+#include "platform/WriteError.h"
 
 #include <algorithm>
 #include <mutex>
@@ -15,6 +16,10 @@ QString caughtMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Out of memory");
+    } catch (const WriteError& e) {
+        // The window's "Stream write error" leaves a batch's user guessing
+        // which file, and why.
+        return e.detailedMessage();
     } catch (const std::exception& e) {
         return innermostMessage(e);
     } catch (...) {

@@ -7,11 +7,10 @@
 #include "stamp/BatchConsole.h"
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
+#include "stamp/OutputFolder.h"
 #include "stamp/OutputPlan.h"
 #include "stamp/StampPicture.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <thread>
 
 namespace tessaly {
@@ -27,8 +26,7 @@ int printVersion(const QString& programPath, const StampConsole& console) {
 }
 
 void makeOutputFolder(const QString& folder) {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        throw Error(format("Cannot create folder \"%s\"", {folder}));
+    makeFolders(folder);
 }
 
 int jobCount(const StampOptions& options) {

@@ -4,10 +4,10 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "stamp/metadata/MetadataReader.h"
 #include "stamp/metadata/ResultMetadata.h"
+#include "stamp/OutputFolder.h"
 #include "stamp/ResultWriter.h"
 #include "stamp/StampWhileDecoding.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -15,9 +15,7 @@ namespace tessaly {
 namespace {
 
 void makeFolderOf(const QString& path) {
-    const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(folder))
-        throw Error(format("Cannot create folder \"%s\"", {folder}));
+    makeFolders(QFileInfo(path).path());
 }
 
 } // namespace
