@@ -1,14 +1,17 @@
 #include "platform/FileReplacer.h"
 
 #include "platform/Error.h"
+#include "platform/LinkChain.h"
 #include "platform/NativePath.h"
 #include "platform/SystemError.h"
+#include "platform/WriteError.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
+#include <optional>
+#include <pthread.h>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,17 +21,6 @@
 namespace tessaly {
 
 namespace {
-
-// Replacing a symbolic link's name would cut the link; write its target.
-QByteArray resolvedTarget(const QByteArray& path) {
-    struct stat st;
-    if (lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.constData(), resolved))
-            return QByteArray(resolved);
-    }
-    return path;
-}
 
 QByteArray folderOf(const QByteArray& path) {
     const int slash = path.lastIndexOf('/');
@@ -94,6 +86,52 @@ int reserveRoom(int fd, std::uint64_t size) {
     return room >= size ? 0 : ENOSPC;
 }
 
+// What takes a result without a temporary file: it cannot be replaced, and a
+// rename would cut off whoever reads from it.
+bool isStream(mode_t mode) {
+    return S_ISFIFO(mode) || S_ISCHR(mode);
+}
+
+// Why a name that exists cannot take a result, besides the system's reasons.
+QString refusalOf(mode_t mode) {
+    if (S_ISSOCK(mode))
+        return QStringLiteral("It is a socket, not a file.");
+    if (S_ISBLK(mode))
+        return QStringLiteral("It is a block device, not a file.");
+    return {};
+}
+
+// A reader that goes away makes a write into its pipe raise SIGPIPE, which
+// would end the whole program, the window too. Held back on this thread while
+// a stream is written, the signal leaves the write failing with EPIPE, which
+// is reported like any other failure, and is then taken off again.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        wasPending_ = pending();
+        pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+    }
+    ~SigpipeHeld() {
+        if (!wasPending_ && pending()) {
+            const timespec now{};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    static bool pending() {
+        sigset_t set;
+        return sigpending(&set) == 0 && sigismember(&set, SIGPIPE) == 1;
+    }
+    sigset_t pipe_{}, saved_{};
+    bool wasPending_ = false;
+};
+
 void syncFolder(const QByteArray& path) {
     const int folder = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -105,7 +143,14 @@ void syncFolder(const QByteArray& path) {
 } // namespace
 
 FileReplacer::FileReplacer(const QString& path, std::uint64_t size, unsigned newFileMode)
-    : path_(path), target_(resolvedTarget(nativePath(path))) {
+    : path_(path) {
+    if (openStream(path))
+        return;
+    // Replacing a symbolic link's name would cut the link: its target is
+    // replaced, in the target's own folder.
+    target_ = linkChainEnd(nativePath(path));
+    if (target_.isEmpty())
+        fail(ELOOP);
     fd_ = createTemporary(target_, temporary_, newFileMode);
     if (fd_ < 0) {
         const int refusal = errno;
@@ -121,6 +166,39 @@ FileReplacer::FileReplacer(const QString& path, std::uint64_t size, unsigned new
 
 FileReplacer::~FileReplacer() {
     discard();
+}
+
+// Opens standard output, a pipe or a character device, through any links;
+// false for a name to be replaced (a file, or none yet). Refuses a dangling
+// link, a folder, a socket and a block device.
+bool FileReplacer::openStream(const QString& path) {
+    if (path == QLatin1String("-")) {
+        fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else {
+        const QByteArray native = nativePath(path);
+        struct stat st;
+        if (stat(native.constData(), &st) != 0) {
+            const QString dangling = danglingLinkTarget(path);
+            if (!dangling.isNull())
+                failBecause(
+                    format("It is a symbolic link to \"%s\", which does not exist.", {dangling}));
+            return false; // a new file; making it tells why it cannot be
+        }
+        if (S_ISDIR(st.st_mode))
+            fail(EISDIR);
+        if (const QString refusal = refusalOf(st.st_mode); !refusal.isEmpty())
+            failBecause(refusal);
+        if (!isStream(st.st_mode))
+            return false;
+        // Opening a FIFO waits for its reader, as cp and a shell's
+        // redirection do: a save or batch that writes into a FIFO nobody
+        // reads waits for one (tessaly-stamp's second Ctrl+C ends it).
+        fd_ = open(native.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd_ < 0)
+        fail(errno);
+    stream_ = true;
+    return true;
 }
 
 void FileReplacer::openInPlace(int refusal, std::uint64_t size) {
@@ -140,9 +218,13 @@ void FileReplacer::fail(int err) const {
         format("Cannot create file \"%s\". %s", {path_, systemErrorText(errorFromErrno(err))}));
 }
 
-void FileReplacer::failWrite() {
+void FileReplacer::failBecause(const QString& reason) const {
+    throw Error(format("Cannot create file \"%s\". %s", {path_, reason}));
+}
+
+void FileReplacer::failWrite(int err) {
     discard();
-    throw Error(QStringLiteral("Stream write error"));
+    throw WriteError(path_, err);
 }
 
 void FileReplacer::discard() {
@@ -163,13 +245,16 @@ void FileReplacer::write(const void* data, std::size_t bytes) {
 
 // A negative offset writes at the file's position.
 void FileReplacer::writeAt(int64_t offset, const void* data, std::size_t bytes) {
+    std::optional<SigpipeHeld> held;
+    if (stream_)
+        held.emplace();
     const auto* p = static_cast<const char*>(data);
     while (bytes > 0) {
         const ssize_t n = offset < 0 ? ::write(fd_, p, bytes) : ::pwrite(fd_, p, bytes, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            failWrite();
+            failWrite(n < 0 ? errno : ENOSPC); // nothing written without a reason: no room
         p += n;
         bytes -= std::size_t(n);
         // The end of what was written, for a file written in place.
@@ -190,15 +275,22 @@ void FileReplacer::flushSoon(int64_t offset, std::size_t bytes) {
 }
 
 void FileReplacer::commit() {
+    // A stream holds nothing for a disk, and has no tail to cut.
+    if (stream_) {
+        if (close(std::exchange(fd_, -1)) != 0)
+            throw WriteError(path_, errno);
+        return;
+    }
     // Written in place, a longer old file loses its tail only now.
     if (inPlace() && ftruncate(fd_, off_t(written_)) != 0)
-        failWrite();
+        failWrite(errno);
     // Delayed allocation can report a full disk only here.
     const int fd = std::exchange(fd_, -1);
-    const bool onDisk = fsync(fd) == 0;
-    if (close(fd) != 0 || !onDisk) {
+    const int unsynced = fsync(fd) == 0 ? 0 : errno;
+    const int unclosed = close(fd) == 0 ? 0 : errno;
+    if (unsynced || unclosed) {
         removeTemporary();
-        throw Error(QStringLiteral("Stream write error"));
+        throw WriteError(path_, unsynced ? unsynced : unclosed);
     }
     if (inPlace())
         return;
@@ -209,6 +301,12 @@ void FileReplacer::commit() {
     }
     // The rename itself reaches the disk with the folder.
     syncFolder(target_);
+}
+
+bool writtenInOrder(const QString& path) {
+    struct stat st;
+    return path == QLatin1String("-") ||
+           (stat(nativePath(path).constData(), &st) == 0 && isStream(st.st_mode));
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes, unsigned newFileMode) {

@@ -16,6 +16,12 @@ namespace tessaly {
 // the temporary file; an existing, writable file there is then written in
 // place, once the disk is known to have room for `size` bytes. Only a failure
 // of the disk itself part-way can then spoil the earlier file.
+//
+// Only a regular file is ever replaced. A symbolic link is written through to
+// its target, which is replaced in its own folder; a dangling link is refused,
+// as cp refuses it. A pipe or character device (a FIFO, /dev/null, a
+// terminal) is written straight into, in order; so is standard output, named
+// "-" as on command lines. A socket, block device or folder is refused.
 class FileReplacer {
 public:
     // `size` is the number of bytes that will be written. New files get
@@ -27,9 +33,11 @@ public:
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
 
-    // Raises "Stream write error" when not all bytes can be written.
+    // Raises a WriteError ("Stream write error") when not all bytes can be
+    // written.
     void write(const void* data, std::size_t bytes);
-    // The same at a place in the file, for a file written out of order.
+    // The same at a place in the file, for a file written out of order; not
+    // for a stream (see writtenInOrder).
     void writeAt(int64_t offset, const void* data, std::size_t bytes);
     // Asks the system to start putting these bytes on disk now rather than at
     // commit, so that commit has less to wait for.
@@ -37,14 +45,16 @@ public:
     // Flushes to disk and puts the file in place under its name.
     void commit();
     // Whether the earlier file itself is written (its folder takes no new
-    // file): a caller that may still fail should then write nothing until it
-    // cannot.
+    // file, or it is a stream): a caller that may still fail should then write
+    // nothing until it cannot.
     bool writesInPlace() const { return inPlace(); }
 
 private:
+    bool openStream(const QString& path);
     void openInPlace(int refusal, std::uint64_t size);
     [[noreturn]] void fail(int err) const;
-    [[noreturn]] void failWrite();
+    [[noreturn]] void failBecause(const QString& reason) const;
+    [[noreturn]] void failWrite(int err);
     void discard();
     void removeTemporary() const;
     bool inPlace() const { return temporary_.isEmpty(); }
@@ -54,7 +64,14 @@ private:
     QByteArray temporary_;
     std::uint64_t written_ = 0;
     int fd_ = -1;
+    bool stream_ = false; // a pipe, device or standard output
 };
+
+// Whether `path` names what a FileReplacer writes straight into, in order and
+// without a temporary file: standard output ("-"), or (through any links) a
+// pipe or character device. Such a file cannot be written out of order, and
+// a pipe must be opened only once, by the writer that fills it.
+bool writtenInOrder(const QString& path);
 
 // The whole of `bytes` as the file `path`, through a FileReplacer.
 void replaceFile(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0666);

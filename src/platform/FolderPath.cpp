@@ -1,6 +1,8 @@
 #include "platform/FolderPath.h"
 
+#include "platform/Error.h"
 #include "platform/NativePath.h"
+#include "platform/SystemError.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -30,6 +32,11 @@ int makeFolderPath(const QString& path) {
             break;
     }
     return folderState(native);
+}
+
+void makeFolders(const QString& folder) {
+    if (const int err = makeFolderPath(folder))
+        throw Error(format("Cannot create folder \"%s\". %s", {folder, osReasonText(err)}));
 }
 
 } // namespace tessaly

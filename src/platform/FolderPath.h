@@ -10,4 +10,8 @@ namespace tessaly {
 // failed (ENOTDIR when a file has the name).
 int makeFolderPath(const QString& path);
 
+// The same for a folder of results: raises "Cannot create folder "%s". %s"
+// with the system's reason ("Permission denied", "Not a directory", ...).
+void makeFolders(const QString& folder);
+
 } // namespace tessaly

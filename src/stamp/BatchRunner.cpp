@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/SystemError.h"
+#include "platform/WriteError.h"
 
 #include <algorithm>
 #include <mutex>
@@ -18,6 +19,10 @@ QString caughtMessage(std::exception_ptr error) {
         return QStringLiteral("Out of memory");
     } catch (const FileSystemError& e) {
         return e.osMessage(); // a command's user reads the system's own reasons
+    } catch (const WriteError& e) {
+        // The window's "Stream write error" leaves a batch's user guessing
+        // which file, and why.
+        return e.detailedMessage();
     } catch (const std::exception& e) {
         return innermostMessage(e);
     } catch (...) {

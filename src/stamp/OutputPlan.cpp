@@ -1,6 +1,7 @@
 #include "stamp/OutputPlan.h"
 
 #include "compositing/decoding/PictureLoader.h"
+#include "platform/LinkChain.h"
 #include "platform/NativePath.h"
 #include "stamp/NamePattern.h"
 #include "stamp/OriginalPictures.h"
@@ -9,19 +10,24 @@
 #include <QFileInfo>
 #include <QHash>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessaly {
 
 namespace {
 
 // What makes two names the same file: the device and inode of an existing
-// file (links and hard links included), else the canonical path of the
-// nearest folder that exists, with the names below it.
+// file (links and hard links included; "-" is standard output), else the
+// canonical path of the nearest folder that exists, with the names below it,
+// for a dangling link those of the file that writing through it would make.
 QString fileKey(const QString& path) {
     struct stat st;
-    if (stat(nativePath(path).constData(), &st) == 0)
+    if (path == QLatin1String("-") ? fstat(STDOUT_FILENO, &st) == 0
+                                   : stat(nativePath(path).constData(), &st) == 0)
         return QStringLiteral("#%1:%2").arg(st.st_dev).arg(st.st_ino);
-    QString existing = QFileInfo(path).absoluteFilePath(), below;
+    const QByteArray end = linkChainEnd(nativePath(path));
+    QString existing = QFileInfo(end.isEmpty() ? path : pathFromNative(end)).absoluteFilePath(),
+            below;
     while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
         below.prepend(existing.mid(slash));
@@ -34,7 +40,8 @@ QString fileKey(const QString& path) {
 
 bool exists(const QString& path) {
     struct stat st;
-    return lstat(nativePath(path).constData(), &st) == 0; // a dangling link too
+    return path != QLatin1String("-") &&
+           lstat(nativePath(path).constData(), &st) == 0; // a dangling link too
 }
 
 OutputFormat formatForOutputName(const StampOptions& o) {
@@ -90,6 +97,9 @@ public:
         else if (outputs_.contains(key))
             job.refusal = format("Output \"%s\" is already the result of \"%s\"",
                                  {job.output, outputs_.value(key)});
+        else if (const QString end = danglingLinkTarget(job.output); !end.isNull())
+            job.refusal = format("Output \"%s\" is a symbolic link to \"%s\", which does not exist",
+                                 {job.output, end});
         else if (existing_ == ExistingOutput::Fail && exists(job.output))
             job.refusal = format("Output \"%s\" exists already", {job.output});
         else

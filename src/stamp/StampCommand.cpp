@@ -27,8 +27,7 @@ int printVersion(const QString& programPath, const StampConsole& console) {
 }
 
 void makeOutputFolder(const QString& folder) {
-    if (makeFolderPath(folder) != 0)
-        throw Error(format("Cannot create folder \"%s\"", {folder}));
+    makeFolders(folder);
 }
 
 int jobCount(const StampOptions& options) {

@@ -163,7 +163,7 @@ QString stampHelpText() {
         "                           pixel's colour is left out\n"
         "  -t, --transparency A     0 to 250, default 125: the higher, the fainter the\n"
         "                           watermark\n"
-        "  -o, --output FILE        the result of one picture\n"
+        "  -o, --output FILE        the result of one picture (- for standard output)\n"
         "  -d, --output-dir DIR     the folder for the results of many pictures (made if\n"
         "                           missing); each is named after its picture\n"
         "      --format FORMAT      bmp, png, jpeg or tiff; by default the output name's\n"

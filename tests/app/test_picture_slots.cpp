@@ -6,10 +6,13 @@
 #include "compositing/picture/Picture.h"
 #include "MainWindowFixture.h"
 #include "support/AccessibleNames.h"
+#include "platform/NativePath.h"
+#include "support/FifoReader.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -216,6 +219,37 @@ private Q_SLOTS:
         const auto messages = recorder->messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    // A pipe takes the file as it is written, never replaced by a file of the
+    // same name; a link that leads nowhere is refused in the window's words.
+    void saveIntoAPipeOrThroughALink() {
+        load(form->BitBtn1, writePicture(dir, QStringLiteral("b.bmp"), {3, 2}, qRgb(200, 100, 0)));
+        load(form->BitBtn2, writePicture(dir, QStringLiteral("m.bmp"), {1, 1}, qRgb(0, 0, 0)));
+        const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+        test::FifoReader reader(nativePath(pipe));
+        QVERIFY(reader.made());
+        recorder->saveAnswers.push_back(pipe);
+        QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+        const QByteArray bytes = reader.finish();
+        QCOMPARE(bytes.size(), 78);
+        QCOMPARE(bytes.mid(54, 3), QByteArray::fromHex("0064c8"));
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+        QVERIFY(recorder->messages().isEmpty());
+
+        const QString link = dir.filePath(QStringLiteral("gone.bmp"));
+        const QString nowhere = dir.filePath(QStringLiteral("nowhere/result.bmp"));
+        QVERIFY(QFile::link(QStringLiteral("nowhere/result.bmp"), link));
+        recorder->saveAnswers.push_back(link);
+        QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+        const auto messages = recorder->messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("Cannot create file \"%1\". It is a symbolic link "
+                                "to \"%2\", which does not exist.")
+                     .arg(link, nowhere));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), nowhere);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
     }
 };
 

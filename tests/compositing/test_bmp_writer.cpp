@@ -1,6 +1,7 @@
 #include "compositing/encoding/BmpBandWriter.h"
 #include "compositing/encoding/BmpWriter.h"
 #include "platform/Error.h"
+#include "platform/WriteError.h"
 #include "RandomBitmap.h"
 
 #include <algorithm>
@@ -139,6 +140,26 @@ TEST(BmpWriter, ReportsAFileThatCannotBeCreated) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"folder"});
+}
+
+// A pipe whose reader has gone fails the save with the window's text and the
+// system's reason, and the program lives on: no SIGPIPE ends it.
+TEST(BmpWriter, APipeWithoutItsReaderFailsTheSave) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(ends[1]);
+    int err = 0;
+    QString message;
+    try {
+        saveBmp(randomBitmap(3, 2, 29), path);
+    } catch (const WriteError& e) {
+        message = e.message();
+        err = e.systemError();
+    }
+    close(ends[1]);
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(err, EPIPE);
 }
 
 namespace {

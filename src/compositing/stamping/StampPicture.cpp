@@ -18,8 +18,7 @@ namespace {
 
 void makeFolderOf(const QString& path) {
     const QString folder = QFileInfo(path).path();
-    if (makeFolderPath(folder) != 0)
-        throw Error(format("Cannot create folder \"%s\"", {folder}));
+    makeFolders(folder);
 }
 
 // A BMP holds no metadata; most pictures are written as they decode.

@@ -6,6 +6,7 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/BmpBandWriter.h"
 #include "compositing/stamping/BandRelay.h"
+#include "platform/FileReplacer.h"
 
 #include <optional>
 
@@ -22,6 +23,10 @@ public:
 
     bool begin(int width, int height) override {
         requireWatermarkFits(QSize(width, height), QSize(watermark_.width(), watermark_.height()));
+        // A pipe takes the rows only in the file's order, bottom row first,
+        // and must be opened once: the whole picture is written at the end.
+        if (writtenInOrder(output_))
+            return false;
         writer_.emplace(output_, width, height);
         if (writer_->writesInPlace()) {
             writer_.reset(); // nothing may touch the earlier file before the picture is whole

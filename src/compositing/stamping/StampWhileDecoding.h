@@ -18,7 +18,8 @@ namespace tessaly {
 // saveBmp writes for the composed result, byte for byte, and it replaces the
 // output name only once it is whole and on disk. Where the output has to be
 // written in place, the picture is loaded whole instead, so that a picture that
-// fails to decode leaves the earlier file as it was.
+// fails to decode leaves the earlier file as it was; so it is for a pipe or
+// device, which takes the file only in order.
 // Returns null when the result is written; otherwise the loaded picture, for
 // the caller to stamp the whole-picture way. Raises with the window's texts.
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
