@@ -8,6 +8,7 @@
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
+#include "stamp/StampCompletion.h"
 #include "compositing/stamping/StampPicture.h"
 
 #include <QDir>
@@ -145,6 +146,10 @@ int runStampCommand(const QStringList& arguments, const QString& programPath,
         }
         if (options.version)
             return printVersion(programPath, console);
+        if (!options.completion.isEmpty()) {
+            std::fputs(bashCompletionScript().toUtf8().constData(), console.out);
+            return kStampAllDone;
+        }
         return stamp(options, console, stop);
     } catch (const UsageError& e) {
         return usage(console, e);
