@@ -10,6 +10,7 @@
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
+#include "stamp/StampCompletion.h"
 #include "compositing/stamping/StampPicture.h"
 
 #include <thread>
@@ -170,6 +171,10 @@ int runStampCommand(const QStringList& arguments, const QString& programPath,
         }
         if (options.version)
             return printVersion(programPath, console);
+        if (!options.completion.isEmpty()) {
+            std::fputs(bashCompletionScript().toUtf8().constData(), console.out);
+            return kStampAllDone;
+        }
         return stamp(options, console, stop);
     } catch (const UsageError& e) {
         return usage(console, e);

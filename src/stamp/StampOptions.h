@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "platform/Error.h"
 
 #include <optional>
 #include <QStringList>
@@ -24,6 +24,8 @@ struct StampOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
+    // --completion SHELL: that shell's completion script is printed
+    QString completion;
     bool recursive = false;             // -r: folders among the inputs are walked
     bool followLinks = false;           // and links to folders followed
     std::optional<QString> namePattern; // --name; the default when not given
@@ -43,9 +45,9 @@ public:
     using Error::Error;
 };
 
-// Reads the arguments (the program's name first). Raises UsageError with a
-// one-line description of the first problem; --help and --version need
-// nothing else.
+// Reads the arguments (the program's name first), as the table of options
+// (StampOptionTable.h) defines them. Raises UsageError with a one-line
+// description of the first problem; --help and --version need nothing else.
 StampOptions parseStampOptions(const QStringList& arguments);
 
 // The text of --help.

@@ -1,8 +1,11 @@
 // tessaly-stamp: the window's main job (a picture stamped with a tiled
 // watermark) on many pictures at once, from the command line.
 
+#include "compositing/decoding/PictureLoader.h"
+#include "compositing/PictureKinds.h"
 #include "platform/NativePath.h"
 #include "stamp/StampCommand.h"
+#include "stamp/StampOptions.h"
 
 #include <atomic>
 #include <csignal>
@@ -49,18 +52,29 @@ void handleStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+bool isFolder(const QString& path) {
+    struct stat st;
+    return stat(tessaly::nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Metafiles draw their text through Qt's fonts, which need a GUI application
 // (no window is ever shown). Other pictures need only a core one: the GUI
 // application's platform and font set-up at start and end cost a third of
-// decoding a 24-megapixel photo. A folder or a list of files may hold
-// metafiles.
+// decoding a 24-megapixel photo. A folder walked or a list of files may hold
+// metafiles. A command line that cannot be read stamps nothing.
 bool mayDrawText(const QStringList& arguments) {
-    for (const QString& argument : arguments.mid(1)) {
-        struct stat st;
-        if (argument.startsWith(QLatin1String("--files-from")) ||
-            argument.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ||
-            argument.endsWith(QLatin1String(".emf"), Qt::CaseInsensitive) ||
-            (stat(tessaly::nativePath(argument).constData(), &st) == 0 && S_ISDIR(st.st_mode)))
+    tessaly::StampOptions options;
+    try {
+        options = tessaly::parseStampOptions(arguments);
+    } catch (const tessaly::UsageError&) {
+        return false;
+    }
+    if (!options.filesFrom.isEmpty())
+        return true;
+    for (const QString& picture : options.inputs + QStringList{options.watermark}) {
+        const tessaly::PictureKind* kind =
+            tessaly::kindOfExtension(tessaly::pictureExtension(picture));
+        if ((kind && kind->drawsText) || (options.recursive && isFolder(picture)))
             return true;
     }
     return false;

@@ -54,7 +54,8 @@ TEST_F(Lists, StampsThePicturesAListNames) {
 
 // A metafile draws its text through the fonts of a GUI application, which
 // the program makes only when a picture may need it: a metafile named in a
-// list must find it there as well as one named on the command line.
+// list, found in a folder walked or given as the watermark must find it there
+// as well as one named on the command line.
 TEST_F(Lists, AMetafileWithTextIsStampedHoweverItIsNamed) {
     WmfBuilder wmf(QRect(0, 0, 120, 100), 96);
     Params font;
@@ -65,13 +66,19 @@ TEST_F(Lists, AMetafileWithTextIsStampedHoweverItIsNamed) {
     wmf.record(0x0521, Params().u16(uint16_t(text.size())).bytes(text).pad(2).words({10, 10}));
     writeFile(path("shoot/sign.wmf"), wmf.finish());
     writeFile(path("list.txt"), "shoot/sign.wmf\n");
-    for (const QStringList& named :
-         {QStringList{"--files-from", "list.txt"}, QStringList{"shoot/sign.wmf"}}) {
+    writePictures({"large.bmp"}, 130, 110); // for the metafile as the watermark
+    const QList<QPair<QStringList, QStringList>> cases = {
+        {{"--files-from", "list.txt"}, {"sign.bmp"}},
+        {{"shoot/sign.wmf"}, {"sign.bmp"}},
+        {{"-r", "shoot"}, {"a.jpg", "day1/b.bmp", "sign.bmp", "with space.png"}},
+        {{"-w", "shoot/sign.wmf", "large.bmp"}, {"large.bmp"}},
+    };
+    for (const auto& [named, expected] : cases) {
         QDir(path("out")).removeRecursively();
         const StampRun run = stamp(QStringList{"-d", "out"} + named);
         EXPECT_EQ(run.exitCode, 0)
             << named.join(' ').toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(tree("out"), QStringList{"sign.bmp"}) << named.join(' ').toStdString();
+        EXPECT_EQ(tree("out"), expected) << named.join(' ').toStdString();
     }
 }
 
