@@ -146,8 +146,8 @@ std::vector<StampOption> makeTable() {
         numberOption("transparency", 't', "A",
                      "0 to 250, default 125: the higher, the fainter the watermark", 0, 250,
                      &StampOptions::transparency),
-        textOption("output", 'o', "FILE", OptionValue::File, "the result of one picture (- for standard output)",
-                   &StampOptions::output),
+        textOption("output", 'o', "FILE", OptionValue::File,
+                   "the result of one picture (- for standard output)", &StampOptions::output),
         textOption("output-dir", 'd', "DIR", OptionValue::Folder,
                    "the folder for the results of many pictures (made if missing); each is "
                    "named after its picture",
