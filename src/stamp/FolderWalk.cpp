@@ -1,5 +1,6 @@
 #include "stamp/FolderWalk.h"
 
+#include "compositing/decoding/PictureFile.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "platform/NativePath.h"
 #include "platform/SystemError.h"
@@ -94,15 +95,27 @@ private:
         if (fstatat(parent, native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return; // gone since the folder was read
         const bool link = S_ISLNK(st.st_mode);
-        if (link && fstatat(parent, native.constData(), &st, 0) != 0)
-            return; // a link to nothing
+        const bool picture = readsPictureExtension(pictureExtension(name));
+        if (link && fstatat(parent, native.constData(), &st, 0) != 0) {
+            if (picture) // a picture's name that leads nowhere is said, not passed over
+                unreadable(path, osReasonText(errno));
+            return;
+        }
         if (S_ISDIR(st.st_mode)) {
             if ((!link || rules_.followLinks) && leaveOut_ != FolderId{st.st_dev, st.st_ino})
                 enter(parent, native, link, path,
                       subfolder.isEmpty() ? name : subfolder + QLatin1Char('/') + name);
-        } else if (S_ISREG(st.st_mode) && readsPictureExtension(pictureExtension(name))) {
-            found(path, subfolder);
+        } else if (picture) {
+            if (S_ISREG(st.st_mode))
+                found(path, subfolder);
+            else // a named pipe or device would keep the batch waiting
+                unreadable(path, notRegularFileReason(st.st_mode));
         }
+    }
+
+    void unreadable(const QString& path, const QString& reason) {
+        report_.problems << path + QStringLiteral(": ") +
+                                format("Cannot open file \"%s\". %s", {path, reason});
     }
 
     void enter(int parent, const QByteArray& native, bool link, const QString& path,

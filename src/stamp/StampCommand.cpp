@@ -90,6 +90,21 @@ int dryRun(const StampOptions& options, const std::vector<StampJob>& jobs,
     return failed == 0 ? kStampAllDone : kStampSomeFailed;
 }
 
+// A refused picture fails, except an earlier result that a walk found, which
+// is left out whatever its output would have been.
+StampOutcome stampJob(const StampJob& job, const Bitmap24& watermark,
+                      const StampSettings& settings) {
+    if (job.leftOut)
+        return {true, {}};
+    if (!job.refusal.isEmpty()) {
+        if (job.leaveOutIfResult && resultMarkOfFile(job.input).mark == FileMark::Result)
+            return {true, {}};
+        throw Error(job.refusal);
+    }
+    return stampPicture({job.input, job.output, job.format, job.leaveOutIfResult}, watermark,
+                        settings);
+}
+
 int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
              const Bitmap24& watermark, const StampConsole& console, std::size_t problems,
              const std::atomic<bool>& stop) {
@@ -110,7 +125,7 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
                 report.line(skippedLine(job));
             return;
         }
-        const StampOutcome outcome = stampPicture(job, watermark, settings);
+        const StampOutcome outcome = stampJob(job, watermark, settings);
         leftOut += outcome.leftOut ? 1 : 0;
         for (const QString& note : outcome.notes)
             report.line(job.input + QStringLiteral(": ") + note);

@@ -143,6 +143,12 @@ const InputCase kInputCases[] = {
      1,
      {"tree: Is a folder; give -r to stamp the pictures in it"},
      {"out/good.jpg"}},
+    {"PipeAndDanglingLinkInAWalk",
+     {"-r", "-d", "out", "odd"},
+     1,
+     {"odd/gone.jpg: Cannot open file \"odd/gone.jpg\". No such file or directory",
+      "odd/y.png: Cannot open file \"odd/y.png\". It is a named pipe, not a picture file"},
+     {"out/fine.jpg"}},
     {"EmptyFolderWithR",
      {"-r", "-d", "out", "empty", "good.jpg"},
      0,
@@ -188,6 +194,11 @@ protected:
         writeBytes(here + "tree/d\xfe/bad\xff.jpg", picture);
         ASSERT_EQ(mkfifo((here + "x.png").constData(), 0644), 0);
         ASSERT_EQ(mkdir((here + "empty").constData(), 0755), 0);
+        ASSERT_EQ(mkdir((here + "odd").constData(), 0755), 0);
+        writeBytes(here + "odd/fine.jpg", picture);
+        ASSERT_EQ(mkfifo((here + "odd/y.png").constData(), 0644), 0);
+        ASSERT_EQ(symlink("nowhere.jpg", (here + "odd/gone.jpg").constData()), 0);
+        ASSERT_EQ(symlink("nowhere.txt", (here + "odd/gone.txt").constData()), 0);
         writeBytes(here + "pipe-list.txt", "good.jpg\nx.png\nbad\xff.jpg\n");
         writeBytes(here + "long-list.txt", "good.jpg\n" + Bytes(5000, 'a') + "\n");
         makeDeepPicture(here + "deep", picture);

@@ -4,8 +4,8 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/ResultMark.h"
-#include "compositing/metadata/ResultMetadata.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
+#include "compositing/metadata/ResultMetadata.h"
 #include "compositing/encoding/ResultWriter.h"
 #include "compositing/stamping/StampWhileDecoding.h"
 #include "platform/FolderPath.h"
@@ -22,7 +22,7 @@ void makeFolderOf(const QString& path) {
 }
 
 // A BMP holds no metadata; most pictures are written as they decode.
-void stampToBmp(const StampJob& job, QByteArray file, const Bitmap24& watermark, int alpha) {
+void stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark, int alpha) {
     std::unique_ptr<Picture> picture =
         stampBmpWhileDecoding(job.input, file, job.output, watermark, alpha);
     file = QByteArray();
@@ -33,16 +33,8 @@ void stampToBmp(const StampJob& job, QByteArray file, const Bitmap24& watermark,
 
 } // namespace
 
-StampOutcome stampPicture(const StampJob& job, const Bitmap24& watermark,
+StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
                           const StampSettings& settings) {
-    if (job.leftOut)
-        return {true, {}};
-    if (!job.refusal.isEmpty()) {
-        // An earlier result is left out whatever its output would have been.
-        if (job.leaveOutIfResult && resultMarkOfFile(job.input).mark == FileMark::Result)
-            return {true, {}};
-        throw Error(job.refusal);
-    }
     QByteArray file = readPictureBytes(job.input);
     if (job.leaveOutIfResult && carriesResultMark(file))
         return {true, {}};

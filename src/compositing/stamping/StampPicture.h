@@ -1,8 +1,8 @@
 #pragma once
 
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/encoding/JpegWriter.h"
-#include "stamp/OutputPlan.h"
+#include "compositing/encoding/OutputFormat.h"
+#include "compositing/picture/Bitmap24.h"
 
 #include <QStringList>
 
@@ -13,6 +13,16 @@ struct StampSettings {
     int alpha = 125; // the track bar's position
     JpegSettings jpeg;
     bool strip = false; // no metadata in the results
+};
+
+// One picture and where its result goes.
+struct StampTarget {
+    QString input;
+    QString output;
+    OutputFormat format = OutputFormat::Bmp;
+    // The picture is not stamped when it carries the mark of a result: a walk
+    // found it, and an earlier run made it.
+    bool leaveOutIfResult = false;
 };
 
 struct StampOutcome {
@@ -28,9 +38,8 @@ struct StampOutcome {
 // it (read from the same bytes as the pixels) and the mark of a result,
 // making the result's folder when it is missing. A picture that -r found and
 // that carries the mark is told from the bytes read, before any pixel is
-// decoded, and left out. Raises with the text the window would show, or the
-// job's refusal.
-StampOutcome stampPicture(const StampJob& job, const Bitmap24& watermark,
+// decoded, and left out. Raises with the text the window would show.
+StampOutcome stampPicture(const StampTarget& target, const Bitmap24& watermark,
                           const StampSettings& settings);
 
 } // namespace tessaly
