@@ -16,7 +16,7 @@ QString caughtMessage(std::exception_ptr error) {
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
-        return innermostMessage(e);
+        return innermostMessageWithDetail(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
