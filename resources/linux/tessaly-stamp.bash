@@ -31,6 +31,9 @@ _tessaly_stamp() {
     --existing)
         COMPREPLY=($(compgen -W 'replace skip fail' -- "$cur"))
         return ;;
+    --damaged)
+        COMPREPLY=($(compgen -W 'fail stamp' -- "$cur"))
+        return ;;
     --files-from)
         compopt -o filenames 2>/dev/null
         COMPREPLY=($(compgen -f -- "$cur"))
@@ -48,7 +51,7 @@ _tessaly_stamp() {
         COMPREPLY=($(compgen -W '-w --watermark -t --transparency -o --output -d --output-dir
             --format --quality --sampling --strip -r --recursive --follow-links --name
             --existing --files-from -0 --null -n --dry-run -j --jobs -q --quiet --help
-            --version' -- "$cur"))
+            --version --damaged' -- "$cur"))
         return
     fi
     # The watermark and the pictures to stamp.

@@ -29,11 +29,12 @@ struct Parser {
     QCommandLineOption dryRun{{"n", "dry-run"}};
     QCommandLineOption strip{"strip"};
     QCommandLineOption sampling{"sampling", {}, "S"};
+    QCommandLineOption damaged{"damaged", {}, "WHAT"};
 
     Parser() {
-        qt.addOptions({watermark, transparency, output, outputDir, format, quality, jobs, quiet,
-                       help, version, recursive, followLinks, name, existing, filesFrom, nul,
-                       dryRun, strip, sampling});
+        qt.addOptions({watermark, transparency, output,  outputDir, format,      quality, jobs,
+                       quiet,     help,         version, recursive, followLinks, name,    existing,
+                       filesFrom, nul,          dryRun,  strip,     sampling,    damaged});
     }
 };
 
@@ -59,6 +60,10 @@ constexpr std::pair<const char*, ExistingOutput> kExisting[] = {
     {"replace", ExistingOutput::Replace},
     {"skip", ExistingOutput::Skip},
     {"fail", ExistingOutput::Fail},
+};
+constexpr std::pair<const char*, DamagedPictures> kDamaged[] = {
+    {"fail", DamagedPictures::Fail},
+    {"stamp", DamagedPictures::Stamp},
 };
 constexpr std::pair<const char*, ChromaSampling> kSampling[] = {
     {"444", ChromaSampling::Full444},
@@ -133,6 +138,7 @@ StampOptions parseStampOptions(const QStringList& arguments) {
     o.nulSeparated = p.qt.isSet(p.nul);
     o.dryRun = p.qt.isSet(p.dryRun);
     o.strip = p.qt.isSet(p.strip);
+    o.damaged = choice(p.qt, p.damaged, kDamaged, DamagedPictures::Fail);
     if (p.qt.isSet(p.format)) {
         o.format = formatNamed(p.qt.value(p.format));
         if (!o.format)
@@ -174,6 +180,8 @@ QString stampHelpText() {
         "                           {parent} its folder's name\n"
         "      --existing WHAT      when a result's file exists: replace it (the default),\n"
         "                           skip the picture, or fail it\n"
+        "      --damaged WHAT       when a picture's data are damaged: fail it (the\n"
+        "                           default), or stamp what can be read, with a warning\n"
         "      --files-from FILE    also stamp the pictures named in FILE, one a line\n"
         "                           (- for standard input)\n"
         "  -0, --null               the names in --files-from end with a zero byte\n"

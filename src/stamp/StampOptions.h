@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "stamp/DamagedPicture.h"
 #include "stamp/JpegWriter.h"
 #include "stamp/OutputFormat.h"
 
@@ -32,6 +33,7 @@ struct StampOptions {
     bool nulSeparated = false; // -0: its names end with a zero byte, not a line's end
     bool dryRun = false;
     bool strip = false;
+    DamagedPictures damaged = DamagedPictures::Fail; // --damaged
     QStringList inputs;
 };
 

@@ -42,6 +42,8 @@ public:
         relay_.reset();
         writer_.reset();
     }
+    void decodedDamaged(const QString& note) override { damage_ = note; }
+    const QString& damage() const { return damage_; }
 
     void commit() {
         relay_->finish();
@@ -56,16 +58,22 @@ private:
     std::optional<PreparedWatermark> prepared_;
     std::optional<BmpBandWriter> writer_;
     std::optional<BandRelay> relay_;
+    QString damage_;
 };
 
 } // namespace
 
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QString& output,
-                                               const Bitmap24& watermark, int alpha) {
+                                               const Bitmap24& watermark, int alpha,
+                                               DamagedPictures damaged, QStringList& notes) {
     BandStamper stamper(output, watermark, alpha);
-    std::unique_ptr<Picture> picture = loadPicture(input, &stamper);
-    if (!picture)
+    std::unique_ptr<Picture> picture = loadPicture(input, {&stamper, decodingFor(damaged)});
+    if (!picture) {
+        // A damaged picture that fails raises here, and its file goes with the stamper.
+        if (const QString warning = damageWarning(stamper.damage(), damaged); !warning.isEmpty())
+            notes << warning;
         stamper.commit();
+    }
     return picture;
 }
 

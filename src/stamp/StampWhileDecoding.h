@@ -2,9 +2,11 @@
 
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
+#include "stamp/DamagedPicture.h"
 
 #include <memory>
 #include <QString>
+#include <QStringList>
 
 namespace tessaly {
 
@@ -18,9 +20,13 @@ namespace tessaly {
 // output name only once it is whole and on disk. Where the output has to be
 // written in place, the picture is loaded whole instead, so that a picture that
 // fails to decode leaves the earlier file as it was.
+// A picture whose data prove damaged is read and checked as `damaged` says
+// (damageWarning): one that fails leaves no file, one stamped adds its
+// warning to notes.
 // Returns null when the result is written; otherwise the loaded picture, for
 // the caller to stamp the whole-picture way. Raises with the window's texts.
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QString& output,
-                                               const Bitmap24& watermark, int alpha);
+                                               const Bitmap24& watermark, int alpha,
+                                               DamagedPictures damaged, QStringList& notes);
 
 } // namespace tessaly

@@ -14,25 +14,29 @@ namespace tessaly {
 
 namespace {
 
-using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&);
-// A decoder that can hand a picture to a sink a band of rows at a time.
-using BandDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, BandSink*);
+using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&, const DecodeOptions&);
+
+// The kinds whose decoders take no options: any damage refuses the picture
+// (bitmaps and icons), or a metafile draws what it can, as its playback does.
+template <std::unique_ptr<Picture> (*decode)(const QByteArray&)>
+std::unique_ptr<Picture> withoutOptions(const QByteArray& bytes, const DecodeOptions&) {
+    return decode(bytes);
+}
 
 struct Kind {
     const char* extension;
     Decoder decode;
-    BandDecoder decodeBands = nullptr;
 };
 
 constexpr Kind kKinds[] = {
-    {"bmp", decodeBmp},
-    {"jpg", decodeJpeg, decodeJpeg},
-    {"jpeg", decodeJpeg, decodeJpeg},
-    {"png", decodePng, decodePng},
+    {"bmp", withoutOptions<decodeBmp>},
+    {"jpg", decodeJpeg},
+    {"jpeg", decodeJpeg},
+    {"png", decodePng},
     {"gif", decodeGif},
-    {"ico", decodeIco},
-    {"wmf", decodeWmf},
-    {"emf", decodeEmf},
+    {"ico", withoutOptions<decodeIco>},
+    {"wmf", withoutOptions<decodeWmf>},
+    {"emf", withoutOptions<decodeEmf>},
     {"tif", decodeTiff},
     {"tiff", decodeTiff},
 };
@@ -65,20 +69,19 @@ bool readsPictureExtension(const QString& extension) {
     return kindFor(extension) != nullptr;
 }
 
-std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes, BandSink* sink) {
+std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes,
+                                     const DecodeOptions& options) {
     const QString extension = pictureExtension(path);
     const Kind* kind = kindFor(extension);
     if (!kind)
         throw Error(format("Unknown picture file extension (.%s)", {extension}));
     fileBytes = readPictureFile(path, kMaxPictureFileBytes);
-    if (sink && kind->decodeBands)
-        return kind->decodeBands(fileBytes, sink);
-    return kind->decode(fileBytes);
+    return kind->decode(fileBytes, options);
 }
 
-std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink) {
+std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options) {
     QByteArray bytes;
-    return loadPicture(path, bytes, sink);
+    return loadPicture(path, bytes, options);
 }
 
 } // namespace tessaly
