@@ -105,6 +105,28 @@ TEST_P(DamagedPictures, FailByDefaultAndStampWithAWarningWhenAsked) {
     }
 }
 
+class DamagedWatermark : public StampFolder {
+protected:
+    DamagedWatermark() : StampFolder(QSize(12, 9)) {}
+};
+
+// A damaged watermark would mark every picture with its filler: it is held to
+// the same choice, and named.
+TEST_F(DamagedWatermark, IsHeldToTheSameChoice) {
+    writeFile(path("mark.jpg"), firstHalfClosed(jpegOf(ownPicture(QSize(64, 48)))));
+    writeFile(path("photo.png"), pngOf(ownPicture(kSmall)));
+    const QString damage = "mark.jpg: damaged: Corrupt JPEG data: premature end of data segment";
+    const StampRun failed = runStamp(dir_.path(), {"-w", "mark.jpg", "-o", "out.bmp", "photo.png"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(onlyLine(failed).startsWith(damage)) << failed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out.bmp")));
+    const StampRun stamped = runStamp(
+        dir_.path(), {"-w", "mark.jpg", "--damaged", "stamp", "-o", "out.bmp", "photo.png"});
+    EXPECT_EQ(stamped.exitCode, 0);
+    EXPECT_TRUE(onlyLine(stamped).startsWith(damage)) << stamped.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out.bmp")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, DamagedPictures, ::testing::ValuesIn(kCases), [](const auto& info) {
     return QString::fromLatin1(info.param.file).replace('.', '_').toStdString();
 });
