@@ -133,8 +133,8 @@ QString lineError(int code) {
 }
 
 // The logical screen with the first frame drawn on it. Lines that the data do
-// not reach raise giflib's error, or when damage is salvaged stay as the
-// screen was and are noted on the picture.
+// not reach raise giflib's error, or when damage is salvaged (and some lines
+// were read) stay as the screen was and are noted on the picture.
 std::unique_ptr<Picture> readFirstFrame(GifHandle& h, int transparent, DamagedData damaged) {
     h.check(DGifGetImageDesc(h.gif));
     const GifImageDesc& d = h.gif->Image;
@@ -148,8 +148,8 @@ std::unique_ptr<Picture> readFirstFrame(GifHandle& h, int transparent, DamagedDa
     std::vector<GifPixelType> line(std::size_t(std::max(d.Width, 0)));
     for (int n = 0; n < d.Height && d.Width > 0; ++n) {
         if (DGifGetLine(h.gif, line.data(), d.Width) == GIF_ERROR) {
-            if (damaged != DamagedData::Salvage)
-                failWith(h.gif->Error);
+            if (damaged != DamagedData::Salvage || n == 0)
+                failWith(h.gif->Error); // refused, or nothing to keep
             damage =
                 QStringLiteral("%1 at %2 %3 of %4")
                     .arg(lineError(h.gif->Error),

@@ -270,23 +270,30 @@ struct PngDecoding {
 private:
     // Reads count rows, the picture's rows from first on. Once the data fail,
     // the rest is made white when damage is salvaged; false when it is
-    // refused.
+    // refused, or when they fail on the first row and there is nothing to
+    // keep.
     bool readRowRange(png_bytepp rows, png_uint_32 first, png_uint_32 count) {
         for (png_uint_32 i = 0; i < count; ++i) {
             if (lost.isEmpty() && readRows(r, src, rows + i, 1))
                 continue;
             if (lost.isEmpty() &&
-                !lose(QStringLiteral("at row %1 of %2").arg(first + i).arg(height)))
-                return false;
+                (first + i == 0 ||
+                 !lose(QStringLiteral("at row %1 of %2").arg(first + i).arg(height))))
+                return false; // refused, or nothing to keep
             whiten(rows + i, count - i);
             break;
         }
         return true;
     }
 
+    // Every pass of an interlaced picture; one that fails once the first
+    // rows of the first pass are read leaves those already read.
     bool readPasses(png_bytepp rows) {
-        return readImage(r, src, rows) ||
-               lose(QStringLiteral("in pass %1 of 7").arg(png_get_current_pass_number(r.png) + 1));
+        if (readImage(r, src, rows))
+            return true;
+        const int pass = png_get_current_pass_number(r.png);
+        return (pass > 0 || png_get_current_row_number(r.png) > 0) &&
+               lose(QStringLiteral("in pass %1 of 7").arg(pass + 1));
     }
 
     void whiten(png_bytepp rows, png_uint_32 count) const {
