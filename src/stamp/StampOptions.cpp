@@ -32,9 +32,10 @@ struct Parser {
     QCommandLineOption damaged{"damaged", {}, "WHAT"};
 
     Parser() {
-        qt.addOptions({watermark, transparency, output,  outputDir, format,      quality, jobs,
-                       quiet,     help,         version, recursive, followLinks, name,    existing,
-                       filesFrom, nul,          dryRun,  strip,     sampling,    damaged});
+        qt.addOptions({watermark, transparency, output, outputDir, format, quality, jobs, quiet,
+                       help, version, recursive, followLinks, name, existing, filesFrom, nul,
+                       dryRun, strip, sampling});
+        qt.addOption(damaged);
     }
 };
 
