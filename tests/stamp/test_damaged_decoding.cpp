@@ -52,6 +52,10 @@ const HugeCase kHuge[] = {
      "Invalid image"},
 };
 
+void PrintTo(const HugeCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class HugeHeaders : public ::testing::TestWithParam<HugeCase> {};
 
 // Refused whether damage is salvaged or not: there is nothing to salvage.
@@ -110,6 +114,10 @@ const LossCase kLosses[] = {
      [](const QByteArray& b) { return cutAt(b, 40); }, "^data end early at row (\\d+) of 112$", 0,
      255},
 };
+
+void PrintTo(const LossCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class DataLostPartWay : public ::testing::TestWithParam<LossCase> {};
 

@@ -60,6 +60,10 @@ const DamagedCase kCases[] = {
      "GIF image is not valid: the header claims 16000 x 16000 pixels, far more than ", nullptr},
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class DamagedPictures : public StampFolder, public ::testing::WithParamInterface<DamagedCase> {
 protected:
     DamagedPictures() : StampFolder(QSize(12, 9)) {}
