@@ -5,6 +5,7 @@
 // is small enough to keep the fuzzer fast.
 
 #include "compositing/decoding/BandSink.h"
+#include "compositing/decoding/DecodeOptions.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
 #include "platform/Error.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -22,6 +24,8 @@
 namespace tessaly::fuzz {
 
 using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&);
+// A decoder that takes options: a sink for bands, and what to do with damage.
+using OptionsDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, const DecodeOptions&);
 
 // Metafiles draw text, which needs a GUI application (offscreen).
 inline void ensureApplication() {
@@ -35,7 +39,8 @@ inline void ensureApplication() {
     (void)app;
 }
 
-inline int decodeAndDraw(Decoder decode, const uint8_t* data, std::size_t size) {
+inline int drawDecoded(const std::function<std::unique_ptr<Picture>(const QByteArray&)>& decode,
+                       const uint8_t* data, std::size_t size) {
     ensureApplication();
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -61,7 +66,19 @@ inline int decodeAndDraw(Decoder decode, const uint8_t* data, std::size_t size) 
     return 0;
 }
 
-using BandDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, BandSink*);
+inline int decodeAndDraw(Decoder decode, const uint8_t* data, std::size_t size) {
+    return drawDecoded(decode, data, size);
+}
+
+// The same, keeping what can be read of damaged data, as tessaly-stamp's
+// --damaged stamp does.
+inline int salvageAndDraw(OptionsDecoder decode, const uint8_t* data, std::size_t size) {
+    return drawDecoded(
+        [decode](const QByteArray& bytes) {
+            return decode(bytes, {nullptr, DamagedData::Salvage});
+        },
+        data, size);
+}
 
 // Takes a small picture in bands of a few rows, as tessaly-stamp takes a
 // photo for a BMP result, and refuses a large one before its rows.
@@ -84,6 +101,10 @@ public:
     }
     void bandDecoded() override {}
     void decodingFailed() override {}
+    void decodedDamaged(const QString& note) override {
+        if (note.isEmpty())
+            std::abort(); // damage without a note
+    }
 
 private:
     int width_ = 0, height_ = 0, next_ = 0;
@@ -91,12 +112,14 @@ private:
     Bitmap24 band_;
 };
 
-inline int decodeInBands(BandDecoder decode, const uint8_t* data, std::size_t size) {
+// Bands are taken while damage is salvaged: the path where the decoders
+// make up the rows that the data no longer reach.
+inline int decodeInBands(OptionsDecoder decode, const uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     FewRowBands bands;
     try {
-        decode(bytes, &bands);
+        decode(bytes, {&bands, DamagedData::Salvage});
     } catch (const Error&) {
     }
     return 0;

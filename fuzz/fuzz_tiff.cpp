@@ -26,5 +26,6 @@ bool tooLargeToFuzz(const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (tooLargeToFuzz(data, size))
         return 0;
+    tessaly::fuzz::salvageAndDraw(tessaly::decodeTiff, data, size);
     return tessaly::fuzz::decodeAndDraw(tessaly::decodeTiff, data, size);
 }

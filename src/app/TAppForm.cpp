@@ -66,6 +66,15 @@ void fitToText(QLabel* l) {
     l->resize(l->sizeHint().width(), 19);
 }
 
+// A name label's hint: the full path, and for a picture whose data were
+// damaged (shown as far as it could be read) a line that says so.
+QString nameHint(const QString& path, const Picture& picture) {
+    if (picture.damage().isEmpty())
+        return path;
+    return path + QStringLiteral("\nThe picture is damaged (%1); only part of it could be read.")
+                      .arg(picture.damage());
+}
+
 PictureBox* pictureBox(QWidget* parent, const char* name, const QString& shows, int left) {
     auto* box = named(new PictureBox(parent), name, shows);
     box->setGeometry(left, 120, 177, 177);
@@ -326,9 +335,9 @@ void TAppForm::loadFile(std::unique_ptr<Picture>& slot, QLabel* label, PictureBo
     // A failed load raises here and leaves the slot, its label and the result alone.
     std::unique_ptr<Picture> picture = loadPicture(path);
     box->setPicture(picture.get());
+    label->setToolTip(nameHint(path, *picture));
     slot = std::move(picture);
     label->setText(path);
-    label->setToolTip(path);
     fitToText(label);
     if (bothLoaded())
         AlphaBlendYap();

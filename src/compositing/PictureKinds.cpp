@@ -14,30 +14,23 @@ namespace tessaly {
 
 namespace {
 
+// The kinds whose decoders take no options: any damage refuses the picture
+// (bitmaps and icons), or a metafile draws what it can, as its playback does.
+template <std::unique_ptr<Picture> (*decode)(const QByteArray&)>
+std::unique_ptr<Picture> withoutOptions(const QByteArray& bytes, const DecodeOptions&) {
+    return decode(bytes);
+}
+
 const std::vector<PictureKind>& table() {
     static const std::vector<PictureKind> kinds = {
-        {"png",
-         {"png"},
-         "Portable Network Graphics",
-         decodePng,
-         decodePng,
-         OutputFormat::Png,
-         false,
-         1},
-        {"gif", {"gif"}, "GIF Image", decodeGif, nullptr, std::nullopt, false, 0},
-        {"jpeg",
-         {"jpg", "jpeg"},
-         "JPEG Image File",
-         decodeJpeg,
-         decodeJpeg,
-         OutputFormat::Jpeg,
-         false,
-         2},
-        {"bmp", {"bmp"}, "Bitmaps", decodeBmp, nullptr, OutputFormat::Bmp, false, 3},
-        {"ico", {"ico"}, "Icons", decodeIco, nullptr, std::nullopt, false, 4},
-        {"emf", {"emf"}, "Enhanced Metafiles", decodeEmf, nullptr, std::nullopt, true, 5},
-        {"wmf", {"wmf"}, "Metafiles", decodeWmf, nullptr, std::nullopt, true, 6},
-        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, nullptr, OutputFormat::Tiff, false, 7},
+        {"png", {"png"}, "Portable Network Graphics", decodePng, OutputFormat::Png, false, 1},
+        {"gif", {"gif"}, "GIF Image", decodeGif, std::nullopt, false, 0},
+        {"jpeg", {"jpg", "jpeg"}, "JPEG Image File", decodeJpeg, OutputFormat::Jpeg, false, 2},
+        {"bmp", {"bmp"}, "Bitmaps", withoutOptions<decodeBmp>, OutputFormat::Bmp, false, 3},
+        {"ico", {"ico"}, "Icons", withoutOptions<decodeIco>, std::nullopt, false, 4},
+        {"emf", {"emf"}, "Enhanced Metafiles", withoutOptions<decodeEmf>, std::nullopt, true, 5},
+        {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, std::nullopt, true, 6},
+        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, OutputFormat::Tiff, false, 7},
     };
     return kinds;
 }

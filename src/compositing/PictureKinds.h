@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compositing/decoding/BandSink.h"
+#include "compositing/decoding/DecodeOptions.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/picture/Picture.h"
 
@@ -19,15 +19,14 @@ namespace tessaly {
 // tessaly-stamp's inputs, --format values, help and completion) is made from
 // the one table of these rows.
 struct PictureKind {
-    using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&);
-    // A decoder that can hand a picture to a sink a band of rows at a time.
-    using BandDecoder = std::unique_ptr<Picture> (*)(const QByteArray&, BandSink*);
+    // Decoders that can hand a picture to a sink a band of rows at a time do
+    // so when the options give one; the others decode it whole.
+    using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&, const DecodeOptions&);
 
     const char* name;                    // the format's name for --format, "jpeg"
     std::vector<const char*> extensions; // lower case, the usual one for new files first
     const char* dialogLabel;             // the window's filter text before " (*.ext)"
     Decoder decode;
-    BandDecoder decodeBands;            // null where the kind is decoded whole
     std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
     bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
     int allFilterRank;                  // place of its extensions in the window's "All" filter

@@ -3,24 +3,35 @@
 namespace tessaly {
 
 namespace {
-QString messageOf(const std::exception& e) {
-    if (auto* own = dynamic_cast<const Error*>(&e))
+QString messageOf(const std::exception& e, bool withDetail) {
+    auto* own = dynamic_cast<const Error*>(&e);
+    if (!own)
+        return QString::fromUtf8(e.what());
+    if (!withDetail || own->detail().isEmpty() || own->message().isEmpty())
         return own->message();
-    return QString::fromUtf8(e.what());
+    return own->message() + QStringLiteral(": ") + own->detail();
 }
-} // namespace
 
-QString innermostMessage(const std::exception& e) {
-    QString found = messageOf(e);
+QString innermost(const std::exception& e, bool withDetail) {
+    QString found = messageOf(e, withDetail);
     try {
         std::rethrow_if_nested(e);
     } catch (const std::exception& inner) {
-        QString deeper = innermostMessage(inner);
+        QString deeper = innermost(inner, withDetail);
         if (!deeper.isEmpty())
             found = deeper;
     } catch (...) {
     }
     return found;
+}
+} // namespace
+
+QString innermostMessage(const std::exception& e) {
+    return innermost(e, false);
+}
+
+QString innermostMessageWithDetail(const std::exception& e) {
+    return innermost(e, true);
 }
 
 QString format(const char* pattern, std::initializer_list<QString> args) {

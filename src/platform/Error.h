@@ -11,12 +11,18 @@ namespace tessaly {
 // Errors that wrap another one are thrown with std::throw_with_nested.
 class Error : public std::exception {
 public:
-    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    explicit Error(QString message, QString detail = {})
+        : message_(std::move(message)), detail_(std::move(detail)), utf8_(message_.toStdString()) {}
     const QString& message() const noexcept { return message_; }
+    // What a library said beyond the message, for a reader who may be told
+    // more than the window shows: the window's "JPEG error #42" is a number
+    // alone, where tessaly-stamp adds libjpeg's "Empty input file".
+    const QString& detail() const noexcept { return detail_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
     QString message_;
+    QString detail_;
     std::string utf8_;
 };
 
@@ -28,6 +34,8 @@ public:
 
 // The message of the innermost error in a chain of nested errors that has one.
 QString innermostMessage(const std::exception& e);
+// The same, followed by ": " and that error's detail when it has one.
+QString innermostMessageWithDetail(const std::exception& e);
 
 // Formats printf-style with %s arguments taken as QStrings, the way the
 // program's message texts are written ("Cannot open file \"%s\". %s").

@@ -24,7 +24,7 @@ QString caughtMessage(std::exception_ptr error) {
         // which file, and why.
         return e.detailedMessage();
     } catch (const std::exception& e) {
-        return innermostMessage(e);
+        return innermostMessageWithDetail(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
     }

@@ -116,7 +116,8 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
         report.line(jobs[item].input + QStringLiteral(": ") + message);
     };
     events.finished = [&](std::size_t done) { report.progress(done); };
-    const StampSettings settings{options.transparency, options.jpeg, options.strip};
+    const StampSettings settings{options.transparency, options.jpeg, options.strip,
+                                 options.damaged};
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
         if (job.skip && !job.leftOut) {
@@ -154,7 +155,12 @@ int stamp(const StampOptions& options, const StampConsole& console, const std::a
         printLine(console.err, note);
     Bitmap24 watermark;
     try {
-        watermark = rasterisedWatermark(*loadPicture(options.watermark));
+        const auto picture =
+            loadPicture(options.watermark, {nullptr, decodingFor(options.damaged)});
+        if (const QString warning = damageWarning(picture->damage(), options.damaged);
+            !warning.isEmpty())
+            printLine(console.err, options.watermark + QStringLiteral(": ") + warning);
+        watermark = rasterisedWatermark(*picture);
     } catch (const std::exception&) {
         printLine(console.err, options.watermark + QStringLiteral(": ") +
                                    caughtMessage(std::current_exception()));

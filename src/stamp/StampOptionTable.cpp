@@ -183,6 +183,12 @@ std::vector<StampOption> makeTable() {
                                       {"skip", ExistingOutput::Skip},
                                       {"fail", ExistingOutput::Fail}},
                                      &StampOptions::existing),
+        choiceOption<DamagedPictures>(
+            "damaged", 0, "WHAT",
+            "when a picture's data are damaged: fail it (the "
+            "default), or stamp what can be read, with a warning",
+            {{"fail", DamagedPictures::Fail}, {"stamp", DamagedPictures::Stamp}},
+            &StampOptions::damaged),
         switchOption("restamp", 0,
                      "with -r, stamp also the pictures that carry the mark of a result (an "
                      "earlier run made them), which are otherwise left out",

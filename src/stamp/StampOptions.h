@@ -2,6 +2,7 @@
 
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/stamping/DamagedPicture.h"
 #include "platform/Error.h"
 
 #include <optional>
@@ -36,6 +37,7 @@ struct StampOptions {
     bool strip = false;
     bool restamp = false;         // -r stamps also the results of an earlier run
     bool replaceUnmarked = false; // a file without a result's mark counts as a result
+    DamagedPictures damaged = DamagedPictures::Fail; // --damaged
     QStringList inputs;
 };
 

@@ -147,6 +147,33 @@ private Q_SLOTS:
         QVERIFY(texts[2].startsWith(QStringLiteral("JPEG error #")));
     }
 
+    // A photo whose second half is lost, closed with an end marker, loads as
+    // it always did (grey below the loss); the hint says it is damaged, the
+    // label still shows the path alone, and a sound picture's hint is its
+    // path again.
+    void damagedPhotoLoadsWithAHintThatSaysSo() {
+        const QByteArray photo =
+            fileBytes(QStringLiteral(TESSALY_FIXTURES "/real/jpeg/orientation-1.jpg"));
+        QVERIFY(!photo.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("halved.jpg"));
+        QFile halved(path);
+        QVERIFY(halved.open(QIODevice::WriteOnly));
+        halved.write(photo.left(photo.size() / 2) + QByteArray("\xFF\xD9", 2));
+        halved.close();
+        load(form->BitBtn1, path);
+        QVERIFY(recorder->messages().isEmpty());
+        QCOMPARE(form->Label1->text(), path);
+        const QString hint = form->Label1->toolTip();
+        QVERIFY2(hint.startsWith(path + QStringLiteral("\nThe picture is damaged (Corrupt JPEG "
+                                                       "data: premature end of data segment")),
+                 qPrintable(hint));
+        QVERIFY(hint.endsWith(QStringLiteral("); only part of it could be read.")));
+        QCOMPARE(form->Image1->shownRect(), QRect(0, 0, 177, 118));
+        const QString sound = writePicture(dir, QStringLiteral("b.bmp"), {40, 30}, qRgb(1, 2, 3));
+        load(form->BitBtn1, sound);
+        QCOMPARE(form->Label1->toolTip(), sound);
+    }
+
     void trackBarRebuildsTwicePerKeyPress() {
         load(form->BitBtn1, writePicture(dir, QStringLiteral("b.bmp"), {8, 6}, qRgb(0, 0, 0)));
         QSignalSpy changes(form.get(), &TAppForm::resultChanged);

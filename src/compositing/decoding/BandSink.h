@@ -2,6 +2,8 @@
 
 #include "compositing/picture/Bitmap24.h"
 
+#include <QString>
+
 namespace tessaly {
 
 // Takes the rows of a picture that decodes straight into the blend's 24-bit
@@ -27,6 +29,10 @@ public:
     // The decoding failed after begin() took the bands: told before the
     // decoder raises its error.
     virtual void decodingFailed() = 0;
+    // Every band was handed out and decoded, but the data were damaged: some
+    // rows are filler (note says where, as Picture::damage does). Told once,
+    // after the last band and before the decoder returns.
+    virtual void decodedDamaged(const QString& note) = 0;
 };
 
 } // namespace tessaly

@@ -35,7 +35,7 @@ std::unique_ptr<Picture> decodeBmp(const QByteArray& bytes) {
             reader.fail();
         reader.seek(pixelOffset);
     }
-    if (info.sizeImage > reader.remaining())
+    if (info.sizeImage > reader.remaining() || !dibPixelsCanFit(info, reader.remaining()))
         reader.fail();
     // Every pixel of an uncompressed bitmap is written; runs may skip some,
     // which stay white.

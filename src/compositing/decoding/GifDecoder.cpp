@@ -1,5 +1,6 @@
 #include "compositing/decoding/GifDecoder.h"
 
+#include "compositing/decoding/ClaimedSize.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/RasterPicture.h"
 #include "platform/Error.h"
@@ -123,10 +124,18 @@ void storeLine(QImage& image, const GifImageDesc& d, int row, const GifPixelType
     }
 }
 
-// The logical screen with the first frame drawn on it. The screen is made
-// only once the frame has proved drawable, so that a damaged file claiming a
-// huge screen costs nothing.
-QImage readFirstFrame(GifHandle& h, int transparent) {
+// What giflib's error on reading a line means for the user.
+QString lineError(int code) {
+    if (code == D_GIF_ERR_READ_FAILED)
+        return QStringLiteral("data end early");
+    const char* text = GifErrorString(code);
+    return QString::fromLatin1(text ? text : "unknown error");
+}
+
+// The logical screen with the first frame drawn on it. Lines that the data do
+// not reach raise giflib's error, or when damage is salvaged (and some lines
+// were read) stay as the screen was and are noted on the picture.
+std::unique_ptr<Picture> readFirstFrame(GifHandle& h, int transparent, DamagedData damaged) {
     h.check(DGifGetImageDesc(h.gif));
     const GifImageDesc& d = h.gif->Image;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : h.gif->SColorMap;
@@ -135,19 +144,45 @@ QImage readFirstFrame(GifHandle& h, int transparent) {
     QImage image = RasterPicture::newOpaque(h.gif->SWidth, h.gif->SHeight);
     if (transparent >= 0)
         fill(image, backgroundColour(h.gif));
-    if (d.Width <= 0 || d.Height <= 0)
-        return image;
-    std::vector<GifPixelType> line(std::size_t(d.Width));
-    for (int n = 0; n < d.Height; ++n) {
-        h.check(DGifGetLine(h.gif, line.data(), d.Width));
+    QString damage;
+    std::vector<GifPixelType> line(std::size_t(std::max(d.Width, 0)));
+    for (int n = 0; n < d.Height && d.Width > 0; ++n) {
+        if (DGifGetLine(h.gif, line.data(), d.Width) == GIF_ERROR) {
+            if (damaged != DamagedData::Salvage || n == 0)
+                failWith(h.gif->Error); // refused, or nothing to keep
+            damage =
+                QStringLiteral("%1 at %2 %3 of %4")
+                    .arg(lineError(h.gif->Error),
+                         d.Interlace ? QStringLiteral("interlaced line") : QStringLiteral("row"))
+                    .arg(n)
+                    .arg(d.Height);
+            break;
+        }
         storeLine(image, d, frameRow(n, d.Height, d.Interlace), line.data(), map);
     }
-    return image;
+    auto picture = std::make_unique<RasterPicture>(std::move(image));
+    picture->setDamage(damage);
+    return picture;
+}
+
+// Refuses a logical screen that is far larger than the file could fill: LZW
+// codes of b bits reach table entries below 2^b, each at most that many
+// pixels long, so a file gives at most 4096 pixels for every 12 bits. The
+// screen is refused before its memory is taken.
+void checkFileCanFillScreen(const GifFileType* gif, std::size_t fileBytes) {
+    const uint64_t pixels = uint64_t(gif->SWidth) * uint64_t(gif->SHeight);
+    if (pixels * 12 > uint64_t(fileBytes) * 8 * 4096)
+        fail(qPrintable(
+            claimsMoreThanItsData(uint64_t(gif->SWidth), uint64_t(gif->SHeight), fileBytes)));
 }
 
 } // namespace
 
 std::unique_ptr<Picture> decodeGif(const QByteArray& bytes) {
+    return decodeGif(bytes, DecodeOptions());
+}
+
+std::unique_ptr<Picture> decodeGif(const QByteArray& bytes, const DecodeOptions& options) {
     GifSource src{reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
     GifHandle h;
     int error = 0;
@@ -157,12 +192,13 @@ std::unique_ptr<Picture> decodeGif(const QByteArray& bytes) {
     if (h.gif->SWidth <= 0 || h.gif->SHeight <= 0)
         fail("the logical screen has no pixels");
     checkPictureSize(h.gif->SWidth, h.gif->SHeight);
+    checkFileCanFillScreen(h.gif, src.size);
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         h.check(DGifGetRecordType(h.gif, &type));
         if (type == IMAGE_DESC_RECORD_TYPE)
-            return std::make_unique<RasterPicture>(readFirstFrame(h, transparent));
+            return readFirstFrame(h, transparent, options.damaged);
         if (type == EXTENSION_RECORD_TYPE)
             readExtension(h, transparent);
         else if (type == TERMINATE_RECORD_TYPE)

@@ -53,6 +53,8 @@ QImage decodeIconBitmap(ByteReader& reader) {
     if (info.isRle() || info.topDown || info.height < 2)
         reader.fail();
     info.height /= 2;
+    if (!dibPixelsCanFit(info, reader.remaining()))
+        reader.fail();
     QImage image = RasterPicture::newTransparent(info.width, info.height);
     readDibPixels(info, reader, image, kDibFilePolicy);
     if (info.bitCount == 32 && anyAlpha(image))

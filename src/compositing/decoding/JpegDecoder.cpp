@@ -1,5 +1,6 @@
 #include "compositing/decoding/JpegDecoder.h"
 
+#include "compositing/decoding/ClaimedSize.h"
 #include "compositing/decoding/ExifOrientation.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/BitmapPicture.h"
@@ -7,36 +8,98 @@
 #include "compositing/picture/RasterPicture.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
+// After jpeglib.h: some of its message codes exist only in the configuration
+// that jpeglib.h reads.
+#include <jerror.h>
 
 namespace tessaly {
 
 namespace {
 
-// libjpeg's errors come back through longjmp with the message code, and are
-// raised as C++ errors once libjpeg's frames are gone.
+// libjpeg's errors come back through longjmp with the message code and
+// libjpeg's own text, and are raised as C++ errors once libjpeg's frames are
+// gone. Warnings that mean lost data are kept as the picture's damage note.
 struct JpegErrors {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     int code = 0;
+    char text[JMSG_LENGTH_MAX] = {};
+    DamagedData damaged = DamagedData::Refuse;
+    char damage[JMSG_LENGTH_MAX] = {}; // the first warning of lost data
+    int damageRow = -1;                // where the picture's data were lost, when known
+    // The picture's rows that one row of 8 x 8 blocks of every component
+    // holds, once the picture is known to be stored in a single scan (else
+    // 0): a warning in such a scan tells from which row the data are lost.
+    int rowsPerBlockRow = 0;
 };
 
 void onErrorExit(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
     errors->code = cinfo->err->msg_code;
+    cinfo->err->format_message(cinfo, errors->text);
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings about damaged data are let pass, as decoders commonly do, except
-// that the data end early: a cut-off file is an error, not a grey picture.
+// Which of libjpeg's warnings mean that the picture lost data, so that some
+// of its pixels are filler (grey, or a scan's detail missing):
+// - the data end early, a segment ends inside its blocks, a Huffman or
+//   arithmetic code is bad, or a restart marker is missing: the blocks from
+//   there on are zero;
+// - a sequential scan with progressive parameters, or a progressive scan out
+//   of sequence: libjpeg decodes it as best it can, the coefficients are
+//   not those the writer meant;
+// - bytes before a marker between scans, other than at the end of the image
+//   or of a restart interval: a scan whose header was damaged is skipped as
+//   such bytes, and its data are lost.
+// Harmless: bytes before a marker in the headers (junk some writers leave
+// between segments; a segment libjpeg needs and cannot find is an error of
+// its own), before the end of the image or a restart marker (padding after
+// every block of the scan was read), an unknown Adobe colour transform or
+// JFIF revision (libjpeg takes the usual meaning), and a damaged ICC profile
+// marker (metadata, not pixels).
+bool meansLostData(const jpeg_decompress_struct& cinfo) {
+    switch (cinfo.err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    case JWRN_EXTRANEOUS_DATA: {
+        const int marker = cinfo.err->msg_parm.i[1];
+        const bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+        return cinfo.input_scan_number > 0 && marker != JPEG_EOI && !restart;
+    }
+    default:
+        return false;
+    }
+}
+
+// Warnings that mean lost data are noted (the first one) and the decoding
+// goes on, except that data ending early refuse the picture when damage is
+// refused: a cut-off file is then an error, not a grey picture.
 void onMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (level >= 0 || !meansLostData(*dinfo))
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF && errors->damaged == DamagedData::Refuse)
         onErrorExit(cinfo);
+    if (errors->damage[0])
+        return;
+    cinfo->err->format_message(cinfo, errors->damage);
+    if (errors->rowsPerBlockRow > 0)
+        errors->damageRow = int(
+            std::min<uint64_t>(uint64_t(dinfo->input_iMCU_row) * uint64_t(errors->rowsPerBlockRow),
+                               dinfo->image_height));
 }
 
 void silence(j_common_ptr) {}
@@ -44,15 +107,27 @@ void silence(j_common_ptr) {}
 struct JpegReader {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors;
-    JpegReader() {
+    explicit JpegReader(DamagedData damaged) {
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = onErrorExit;
         errors.base.emit_message = onMessage;
         errors.base.output_message = silence;
+        errors.damaged = damaged;
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
+    // The window's "JPEG error #%d", with libjpeg's own text as the detail.
     [[noreturn]] void fail() const {
-        throw Error(format("JPEG error #%s", {QString::number(errors.code)}));
+        throw Error(format("JPEG error #%s", {QString::number(errors.code)}),
+                    QString::fromLatin1(errors.text));
+    }
+    // The first loss of data, as the picture's damage note; empty when none.
+    QString damage() const {
+        QString note = QString::fromLatin1(errors.damage);
+        if (!note.isEmpty() && errors.damageRow >= 0)
+            note += QStringLiteral(" (from row %1 of %2)")
+                        .arg(errors.damageRow)
+                        .arg(cinfo.image_height);
+        return note;
     }
 };
 
@@ -69,7 +144,41 @@ bool readHeader(JpegReader& r, const QByteArray& bytes) {
     jpeg_save_markers(&r.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&r.cinfo, TRUE);
     r.cinfo.out_color_space = isCmyk(r.cinfo) ? JCS_CMYK : JCS_EXT_BGR;
+    if (!jpeg_has_multiple_scans(&r.cinfo))
+        r.errors.rowsPerBlockRow = r.cinfo.max_v_samp_factor * DCTSIZE;
     return true;
+}
+
+// Whether the data after the header can hold the blocks that the header's
+// size makes, at the fewest bits a scan can spend on a block: every block of
+// every component is coded in a sequential Huffman scan with at least a
+// one-bit DC code and a one-bit end-of-block code; a progressive picture
+// can cover its AC coefficients with runs of empty blocks, but its first DC
+// scans still spend at least a bit on each block. Arithmetic coding can spend
+// far less than a bit on an empty block and has no bound but the program's
+// limit.
+bool dataCanHoldPicture(const jpeg_decompress_struct& cinfo) {
+    if (cinfo.arith_code)
+        return true;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks +=
+            uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    const uint64_t bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
+    return uint64_t(cinfo.src->bytes_in_buffer) * 8 >= blocks * bitsPerBlock;
+}
+
+// Refuses a header that claims far more pixels than the file's data hold,
+// before the picture's memory is taken: the data end early for it.
+void checkDataHoldsPicture(const JpegReader& r, const QByteArray& bytes) {
+    if (dataCanHoldPicture(r.cinfo))
+        return;
+    const char* text = r.errors.base.jpeg_message_table[JWRN_JPEG_EOF];
+    throw Error(format("JPEG error #%s", {QString::number(int(JWRN_JPEG_EOF))}),
+                QStringLiteral("%1 (%2)").arg(QString::fromLatin1(text),
+                                              claimsMoreThanItsData(r.cinfo.image_width,
+                                                                    r.cinfo.image_height,
+                                                                    uint64_t(bytes.size()))));
 }
 
 // Adobe's CMYK JPEGs store the inks inverted (0 = full ink); other writers
@@ -168,42 +277,50 @@ int orientation(const jpeg_decompress_struct& cinfo) {
 } // namespace
 
 std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes) {
-    return decodeJpeg(bytes, nullptr);
+    return decodeJpeg(bytes, DecodeOptions());
 }
 
-std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, BandSink* sink) {
-    JpegReader r;
+std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, const DecodeOptions& options) {
+    JpegReader r(options.damaged);
     if (!readHeader(r, bytes))
         r.fail();
     checkPictureSize(r.cinfo.image_width, r.cinfo.image_height);
+    checkDataHoldsPicture(r, bytes);
     // Saved markers are freed with the decoded image's memory: read it first.
     const int turn = orientation(r.cinfo);
     std::vector<uint8_t> cmykRow(isCmyk(r.cinfo) ? std::size_t(r.cinfo.image_width) * 4 : 0);
     uint8_t* const cmyk = cmykRow.empty() ? nullptr : cmykRow.data();
     const int width = int(r.cinfo.image_width), height = int(r.cinfo.image_height);
-    // Every row is decoded, or the picture is not made at all.
+    BandSink* const sink = options.sink;
+    // Every row is decoded, or the picture is not made at all; rows whose
+    // data are lost come out grey, and the picture says so.
+    std::unique_ptr<Picture> picture;
     if (turn != 1 && isOrientation(turn)) {
         QImage image = RasterPicture::newOpaque(width, height, RasterPicture::Fill::None);
         WholeTarget target(image.scanLine(0), std::ptrdiff_t(image.bytesPerLine()));
         if (!readPixels(r, target, cmyk))
             r.fail();
-        return std::make_unique<RasterPicture>(uprightImage(std::move(image), turn));
-    }
-    if (sink && width > 0 && height > 0 && sink->begin(width, height)) {
+        picture = std::make_unique<RasterPicture>(uprightImage(std::move(image), turn));
+    } else if (sink && width > 0 && height > 0 && sink->begin(width, height)) {
         BandTarget target(*sink);
         if (!readPixels(r, target, cmyk)) {
             sink->decodingFailed();
             r.fail();
         }
+        if (!r.damage().isEmpty())
+            sink->decodedDamaged(r.damage());
         return nullptr;
+    } else {
+        // An upright photo is decoded straight into the blend's bitmap form,
+        // in which the blend then works.
+        Bitmap24 bitmap = BitmapPicture::newPixels(width, height);
+        WholeTarget target(bitmap.scanLine(0), -std::ptrdiff_t(bitmap.rowSize()));
+        if (!readPixels(r, target, cmyk))
+            r.fail();
+        picture = std::make_unique<BitmapPicture>(std::move(bitmap));
     }
-    // An upright photo is decoded straight into the blend's bitmap form, in
-    // which the blend then works.
-    Bitmap24 bitmap = BitmapPicture::newPixels(width, height);
-    WholeTarget target(bitmap.scanLine(0), -std::ptrdiff_t(bitmap.rowSize()));
-    if (!readPixels(r, target, cmyk))
-        r.fail();
-    return std::make_unique<BitmapPicture>(std::move(bitmap));
+    picture->setDamage(r.damage());
+    return picture;
 }
 
 } // namespace tessaly

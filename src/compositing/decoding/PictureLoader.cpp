@@ -43,21 +43,12 @@ QByteArray readPictureBytes(const QString& path) {
 }
 
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
-                                       BandSink* sink) {
-    const PictureKind& kind = kindOf(path);
-    if (sink && kind.decodeBands)
-        return kind.decodeBands(fileBytes, sink);
-    return kind.decode(fileBytes);
+                                       const DecodeOptions& options) {
+    return kindOf(path).decode(fileBytes, options);
 }
 
-std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes, BandSink* sink) {
-    fileBytes = readPictureBytes(path);
-    return decodePicture(path, fileBytes, sink);
-}
-
-std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink) {
-    QByteArray bytes;
-    return loadPicture(path, bytes, sink);
+std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options) {
+    return decodePicture(path, readPictureBytes(path), options);
 }
 
 } // namespace tessaly

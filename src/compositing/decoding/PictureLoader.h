@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compositing/decoding/BandSink.h"
+#include "compositing/decoding/DecodeOptions.h"
 #include "compositing/picture/Picture.h"
 
 #include <cstdint>
@@ -25,15 +26,13 @@ bool readsPictureExtension(const QString& extension);
 // Reads the file at path with the decoder that its extension names (bmp, jpg,
 // jpeg, png, gif, ico, wmf, emf, tif, tiff, in any letter case); the content
 // is never examined to choose. Raises for an unknown extension, a file that
-// cannot be opened or read, and content the decoder rejects. A sink, when
-// given, is offered the rows of a picture that decodes straight into the
-// blend's 24-bit form (upright JPEG photos, opaque PNGs without interlacing)
-// a band at a time; the result is null when it took them.
-std::unique_ptr<Picture> loadPicture(const QString& path, BandSink* sink = nullptr);
-// The same, handing over the file's bytes as well, for a caller that reads
-// more of the file than its pixels and should not read the file twice.
-std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes,
-                                     BandSink* sink = nullptr);
+// cannot be opened or read, and content the decoder rejects. The options'
+// sink, when given, is offered the rows of a picture that decodes straight
+// into the blend's 24-bit form (upright JPEG photos, opaque PNGs without
+// interlacing) a band at a time; the result is null when it took them. A
+// picture whose data are damaged carries a note of it (Picture::damage, or
+// BandSink::decodedDamaged); by default it is read as the window reads it.
+std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options = {});
 
 // loadPicture's two halves, for a caller that looks at a file's bytes before
 // its pixels are decoded: the whole file, read as loadPicture reads it (raises
@@ -41,6 +40,6 @@ std::unique_ptr<Picture> loadPicture(const QString& path, QByteArray& fileBytes,
 QByteArray readPictureBytes(const QString& path);
 // ...and the picture those bytes hold, decoded as the path's extension says.
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
-                                       BandSink* sink = nullptr);
+                                       const DecodeOptions& options = {});
 
 } // namespace tessaly

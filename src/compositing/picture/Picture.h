@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QPainter;
 
@@ -28,6 +29,16 @@ public:
     // it is transparent or paints nothing.
     virtual void drawPreview(QPainter& painter, const QRect& rect,
                              const QColor& background) const = 0;
+
+    // The first problem its decoder met in the file's data where it read on
+    // past it ("data end early at row 1297 of 3000", or the library's own
+    // words): some pixels are filler, not the picture. Empty for a picture
+    // decoded whole.
+    const QString& damage() const { return damage_; }
+    void setDamage(QString note) { damage_ = std::move(note); }
+
+private:
+    QString damage_;
 };
 
 } // namespace tessaly

@@ -2,11 +2,11 @@
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
+#include "compositing/encoding/ResultWriter.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/metadata/ResultMetadata.h"
-#include "compositing/encoding/ResultWriter.h"
 #include "compositing/stamping/StampWhileDecoding.h"
 #include "platform/FolderPath.h"
 
@@ -16,19 +16,31 @@ namespace tessaly {
 
 namespace {
 
+// Raises for a damaged picture when damaged pictures fail, before anything is
+// written; else its warning, if any.
+QStringList damageNotes(const Picture& picture, DamagedPictures damaged) {
+    const QString warning = damageWarning(picture.damage(), damaged);
+    return warning.isEmpty() ? QStringList() : QStringList{warning};
+}
+
 void makeFolderOf(const QString& path) {
     const QString folder = QFileInfo(path).path();
     makeFolders(folder);
 }
 
 // A BMP holds no metadata; most pictures are written as they decode.
-void stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark, int alpha) {
-    std::unique_ptr<Picture> picture =
-        stampBmpWhileDecoding(job.input, file, job.output, watermark, alpha);
+QStringList stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark,
+                       const StampSettings& settings) {
+    QStringList notes;
+    std::unique_ptr<Picture> picture = stampBmpWhileDecoding(
+        job.input, file, job.output, watermark, settings.alpha, settings.damaged, notes);
     file = QByteArray();
-    if (picture)
-        writeResult(composeResult(std::move(picture), watermark, alpha), job.output, job.format, {},
-                    PhotoMetadata());
+    if (picture) {
+        notes << damageNotes(*picture, settings.damaged);
+        writeResult(composeResult(std::move(picture), watermark, settings.alpha), job.output,
+                    job.format, {}, PhotoMetadata());
+    }
+    return notes;
 }
 
 } // namespace
@@ -39,16 +51,16 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     if (job.leaveOutIfResult && carriesResultMark(file))
         return {true, {}};
     makeFolderOf(job.output);
-    if (job.format == OutputFormat::Bmp) {
-        stampToBmp(job, std::move(file), watermark, settings.alpha);
-        return {};
-    }
-    std::unique_ptr<Picture> picture = decodePicture(job.input, file);
+    if (job.format == OutputFormat::Bmp)
+        return {false, stampToBmp(job, std::move(file), watermark, settings)};
+    std::unique_ptr<Picture> picture =
+        decodePicture(job.input, file, {nullptr, decodingFor(settings.damaged)});
+    StampOutcome outcome;
+    outcome.notes << damageNotes(*picture, settings.damaged);
     const PhotoMetadata source = settings.strip ? PhotoMetadata() : readPhotoMetadata(file);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
-    StampOutcome outcome;
     PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
                                               job.format, outcome.notes);
     markAsResult(carried, job.format, outcome.notes);

@@ -3,6 +3,7 @@
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/picture/Bitmap24.h"
+#include "compositing/stamping/DamagedPicture.h"
 
 #include <QStringList>
 
@@ -13,6 +14,7 @@ struct StampSettings {
     int alpha = 125; // the track bar's position
     JpegSettings jpeg;
     bool strip = false; // no metadata in the results
+    DamagedPictures damaged = DamagedPictures::Fail;
 };
 
 // One picture and where its result goes.
@@ -29,7 +31,7 @@ struct StampOutcome {
     // The picture is the result of an earlier run that -r found, and is not
     // stamped again.
     bool leftOut = false;
-    QStringList notes; // for the user, about metadata left out
+    QStringList notes; // for the user, about metadata left out and damage stamped over
 };
 
 // Stamps one picture of a batch: loads it only now, so that a batch holds no
@@ -38,7 +40,8 @@ struct StampOutcome {
 // it (read from the same bytes as the pixels) and the mark of a result,
 // making the result's folder when it is missing. A picture that -r found and
 // that carries the mark is told from the bytes read, before any pixel is
-// decoded, and left out. Raises with the text the window would show.
+// decoded, and left out. Raises with the text the window would show, or the
+// damage of a picture when damaged pictures fail.
 StampOutcome stampPicture(const StampTarget& target, const Bitmap24& watermark,
                           const StampSettings& settings);
 

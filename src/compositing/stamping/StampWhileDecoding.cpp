@@ -47,6 +47,8 @@ public:
         relay_.reset();
         writer_.reset();
     }
+    void decodedDamaged(const QString& note) override { damage_ = note; }
+    const QString& damage() const { return damage_; }
 
     void commit() {
         relay_->finish();
@@ -61,17 +63,23 @@ private:
     std::optional<PreparedWatermark> prepared_;
     std::optional<BmpBandWriter> writer_;
     std::optional<BandRelay> relay_;
+    QString damage_;
 };
 
 } // namespace
 
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
                                                const QString& output, const Bitmap24& watermark,
-                                               int alpha) {
+                                               int alpha, DamagedPictures damaged,
+                                               QStringList& notes) {
     BandStamper stamper(output, watermark, alpha);
-    std::unique_ptr<Picture> picture = decodePicture(input, file, &stamper);
-    if (!picture)
+    std::unique_ptr<Picture> picture = decodePicture(input, file, {&stamper, decodingFor(damaged)});
+    if (!picture) {
+        // A damaged picture that fails raises here, and its file goes with the stamper.
+        if (const QString warning = damageWarning(stamper.damage(), damaged); !warning.isEmpty())
+            notes << warning;
         stamper.commit();
+    }
     return picture;
 }
 

@@ -2,10 +2,12 @@
 
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
+#include "compositing/stamping/DamagedPicture.h"
 
 #include <memory>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tessaly {
 
@@ -20,10 +22,14 @@ namespace tessaly {
 // written in place, the picture is loaded whole instead, so that a picture that
 // fails to decode leaves the earlier file as it was; so it is for a pipe or
 // device, which takes the file only in order.
+// A picture whose data prove damaged is read and checked as `damaged` says
+// (damageWarning): one that fails leaves no file, one stamped adds its
+// warning to notes.
 // Returns null when the result is written; otherwise the loaded picture, for
 // the caller to stamp the whole-picture way. Raises with the window's texts.
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
                                                const QString& output, const Bitmap24& watermark,
-                                               int alpha);
+                                               int alpha, DamagedPictures damaged,
+                                               QStringList& notes);
 
 } // namespace tessaly

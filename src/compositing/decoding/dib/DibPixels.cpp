@@ -83,6 +83,11 @@ void readUncompressed(const DibInfo& info, ByteReader& reader, QImage& image,
 
 } // namespace
 
+bool dibPixelsCanFit(const DibInfo& info, std::size_t remaining) {
+    return info.isRle() || info.height == 0 ||
+           info.rowSize() <= remaining / std::size_t(info.height);
+}
+
 void readDibPixels(const DibInfo& info, ByteReader& reader, QImage& image,
                    const DibPolicy& policy) {
     if (info.isRle())

@@ -16,4 +16,10 @@ struct DibInfo;
 // the alpha comes from the fourth byte of 32-bit pixels or their alpha mask.
 void readDibPixels(const DibInfo& info, ByteReader& reader, QImage& image, const DibPolicy& policy);
 
+// Whether `remaining` bytes can hold the pixel data that the header claims,
+// checked before the image is made. Uncompressed rows must all be there;
+// run-length data have no such bound, as runs may skip any part of the
+// bitmap (a jump, or the end of the bitmap) and leave it white.
+bool dibPixelsCanFit(const DibInfo& info, std::size_t remaining);
+
 } // namespace tessaly

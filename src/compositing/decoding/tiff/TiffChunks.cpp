@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -63,12 +64,11 @@ ChunkShape chunkShape(TIFF* tif, const TiffLayout& layout) {
 }
 
 // Decodes strip or tile `index` into `to`, which holds `bytes`: all of it, or
-// the strip's rows that the picture has.
-void readChunk(TIFF* tif, bool tiled, uint32_t index, uint8_t* to, uint64_t bytes) {
+// the strip's rows that the picture has. False when libtiff cannot.
+bool readChunk(TIFF* tif, bool tiled, uint32_t index, uint8_t* to, uint64_t bytes) {
     const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, index, to, tmsize_t(bytes))
                                : TIFFReadEncodedStrip(tif, index, to, tmsize_t(bytes));
-    if (got < 0 || uint64_t(got) != bytes)
-        failTiff();
+    return got >= 0 && uint64_t(got) == bytes;
 }
 
 std::unique_ptr<uint8_t[]> allocate(uint64_t bytes) {
@@ -80,8 +80,9 @@ std::unique_ptr<uint8_t[]> allocate(uint64_t bytes) {
 
 class ChunkReader {
 public:
-    ChunkReader(TIFF* tif, const TiffLayout& layout)
-        : tif_(tif), layout_(layout), shape_(chunkShape(tif, layout)) {
+    ChunkReader(TIFF* tif, const TiffLayout& layout, DamagedData damaged, QString& damage)
+        : tif_(tif), layout_(layout), shape_(chunkShape(tif, layout)), damaged_(damaged),
+          damage_(damage) {
         const int planes = layout.planar ? layout.usedSamples() : 1;
         for (int p = 0; p < planes; ++p)
             buffers_.push_back(allocate(shape_.bytes));
@@ -107,9 +108,40 @@ private:
         chunk_.height = std::min(shape_.rows, layout_.height - y);
         // A strip at the bottom has only the picture's rows.
         const uint64_t bytes = layout_.tiled ? shape_.bytes : shape_.rowBytes * chunk_.height;
-        for (std::size_t b = 0; b < buffers_.size(); ++b)
-            readChunk(tif_, layout_.tiled, index(x, y, uint16_t(b)), buffers_[b].get(), bytes);
+        for (std::size_t b = 0; b < buffers_.size(); ++b) {
+            if (!readChunk(tif_, layout_.tiled, index(x, y, uint16_t(b)), buffers_[b].get(), bytes))
+                salvage(buffers_[b].get(), bytes, layout_.planar ? uint16_t(b) : 0);
+        }
         return chunk_;
+    }
+
+    // The chunk just read failed: an error, or when damage is salvaged the
+    // rows of a strip that its data reach (libtiff decodes a strip whole or
+    // not at all, but row by row as far as it can), and zero samples for the
+    // rest.
+    void salvage(uint8_t* to, uint64_t bytes, uint16_t plane) {
+        QString why = takeTiffError(tif_);
+        if (damaged_ != DamagedData::Salvage)
+            failTiff(why);
+        uint32_t rows = 0;
+        for (; !layout_.tiled && rows < chunk_.height; ++rows) {
+            if (TIFFReadScanline(tif_, to + rows * shape_.rowBytes, chunk_.y + rows, plane) != 1)
+                break;
+        }
+        const QString rowError = takeTiffError(tif_);
+        if (!rowError.isEmpty())
+            why = rowError;
+        const uint64_t kept = uint64_t(rows) * shape_.rowBytes;
+        std::memset(to + kept, 0, std::size_t(bytes - kept));
+        if (!damage_.isEmpty())
+            return;
+        damage_ = layout_.tiled
+                      ? QStringLiteral("the tile at %1, %2 is lost").arg(chunk_.x).arg(chunk_.y)
+                      : QStringLiteral("data lost from row %1 of %2")
+                            .arg(chunk_.y + rows)
+                            .arg(layout_.height);
+        if (!why.isEmpty())
+            damage_ += QStringLiteral(" (%1)").arg(why);
     }
 
     uint32_t index(uint32_t x, uint32_t y, uint16_t plane) const {
@@ -120,6 +152,8 @@ private:
     TIFF* tif_;
     const TiffLayout& layout_;
     ChunkShape shape_;
+    DamagedData damaged_;
+    QString& damage_;
     std::vector<std::unique_ptr<uint8_t[]>> buffers_;
     TiffChunk chunk_;
 };
@@ -127,8 +161,10 @@ private:
 } // namespace
 
 void forEachChunk(TIFF* tif, const TiffLayout& layout,
-                  const std::function<void(const TiffChunk&)>& visit) {
-    ChunkReader(tif, layout).forEach(visit);
+                  const std::function<void(const TiffChunk&)>& visit, DamagedData damaged,
+                  QString& damage) {
+    takeTiffError(tif); // what libtiff read past in the tags is not the pixels' damage
+    ChunkReader(tif, layout, damaged, damage).forEach(visit);
 }
 
 } // namespace tessaly

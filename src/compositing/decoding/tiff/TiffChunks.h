@@ -1,11 +1,13 @@
 #pragma once
 
+#include "compositing/decoding/DecodeOptions.h"
 #include "compositing/decoding/tiff/TiffLayout.h"
 #include "compositing/decoding/tiff/TiffSamples.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <QString>
 #include <tiffio.h>
 #include <vector>
 
@@ -28,9 +30,12 @@ struct TiffChunk {
 
 // Decodes every strip or tile of the directory in turn, all planes of it
 // that the layout uses at once, and hands each to `visit`. Raises "Invalid
-// image" when libtiff cannot decode one in full, and the size error when
-// one is larger than the program reads.
+// image" when libtiff cannot decode one in full, unless damage is salvaged:
+// a strip is then read row by row as far as its data reach, a tile is lost,
+// the rest is zero samples, and damage is set to the first loss. Raises the
+// size error when one is larger than the program reads.
 void forEachChunk(TIFF* tif, const TiffLayout& layout,
-                  const std::function<void(const TiffChunk&)>& visit);
+                  const std::function<void(const TiffChunk&)>& visit, DamagedData damaged,
+                  QString& damage);
 
 } // namespace tessaly

@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -60,6 +62,17 @@ int mapData(thandle_t handle, void** base, toff_t* size) {
 
 void unmapData(thandle_t, void*, toff_t) {}
 
+// Keeps the first error for takeTiffError; nothing reaches stderr.
+int keepError(TIFF*, void* handle, const char*, const char* format, va_list args) {
+    Source* src = memory(handle);
+    if (src->error.empty()) {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, args);
+        src->error = text;
+    }
+    return 1;
+}
+
 // libtiff reports to stderr by default; the loader's own error is enough.
 void silenceLibtiff() {
     static std::once_flag once;
@@ -71,8 +84,15 @@ void silenceLibtiff() {
 
 } // namespace
 
-void failTiff() {
-    throw Error(QStringLiteral("Invalid image"));
+void failTiff(const QString& detail) {
+    throw Error(QStringLiteral("Invalid image"), detail);
+}
+
+QString takeTiffError(TIFF* tif) {
+    Source* src = memory(TIFFClientdata(tif));
+    const QString error = QString::fromUtf8(src->error.c_str());
+    src->error.clear();
+    return error;
 }
 
 TiffFile::TiffFile(const QByteArray& bytes)
@@ -82,11 +102,12 @@ TiffFile::TiffFile(const QByteArray& bytes)
     if (!options)
         throw Error(QStringLiteral("Not enough memory to read a TIFF image"));
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, keepError, &source_);
     tif_ = TIFFClientOpenExt("picture", "r", &source_, readData, refuseWrite, seekData, closeData,
                              dataSize, mapData, unmapData, options);
     TIFFOpenOptionsFree(options);
     if (!tif_)
-        failTiff();
+        failTiff(QString::fromUtf8(source_.error.c_str()));
 }
 
 TiffFile::~TiffFile() {

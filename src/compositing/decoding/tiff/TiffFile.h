@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <string>
 #include <tiffio.h>
 
 namespace tessaly {
@@ -17,11 +19,13 @@ public:
 
     TIFF* tiff() const { return tif_; }
 
-    // The read position that libtiff's read and seek calls move.
+    // The read position that libtiff's read and seek calls move, and the
+    // first error libtiff reported that nobody took yet.
     struct Source {
         const uint8_t* data;
         toff_t size;
         toff_t pos = 0;
+        std::string error;
     };
 
 private:
@@ -29,8 +33,13 @@ private:
     TIFF* tif_ = nullptr;
 };
 
-// The decoder's one error for a file it cannot read.
-[[noreturn]] void failTiff();
+// The decoder's one error for a file it cannot read, with what is wrong as
+// its detail where known.
+[[noreturn]] void failTiff(const QString& detail = {});
+
+// The first error that libtiff reported on a file that TiffFile opened since
+// the last call (empty when none), which it forgets.
+QString takeTiffError(TIFF* tif);
 
 // No single buffer of a picture within the program's limit needs more than
 // this; a damaged header may ask libtiff, or us, for any amount.

@@ -33,20 +33,24 @@ void composeRow(const TiffChunk& chunk, uint32_t row, const TiffLayout& layout,
 
 } // namespace
 
-QImage readBySamples(TIFF* tif, const TiffLayout& layout) {
+QImage readBySamples(TIFF* tif, const TiffLayout& layout, DamagedData damaged, QString& damage) {
     const bool alpha = layout.alpha != TiffLayout::Alpha::None;
     const int w = int(layout.width), h = int(layout.height);
-    // Every pixel lies in one strip or tile, which is read in full or fails.
+    // Every pixel lies in one strip or tile, which is read in full, or fails,
+    // or is salvaged as far as it goes and made whole with zero samples.
     QImage image = alpha ? RasterPicture::newTransparent(w, h, RasterPicture::Fill::None)
                          : RasterPicture::newOpaque(w, h, RasterPicture::Fill::None);
     const int outBytes = alpha ? 4 : 3;
     std::vector<uint16_t> wide(std::size_t(kSpan) * layout.usedSamples());
-    forEachChunk(tif, layout, [&](const TiffChunk& chunk) {
-        for (uint32_t row = 0; row < chunk.height; ++row) {
-            uint8_t* out = image.scanLine(int(chunk.y + row)) + std::size_t(chunk.x) * outBytes;
-            composeRow(chunk, row, layout, wide, out, outBytes);
-        }
-    });
+    forEachChunk(
+        tif, layout,
+        [&](const TiffChunk& chunk) {
+            for (uint32_t row = 0; row < chunk.height; ++row) {
+                uint8_t* out = image.scanLine(int(chunk.y + row)) + std::size_t(chunk.x) * outBytes;
+                composeRow(chunk, row, layout, wide, out, outBytes);
+            }
+        },
+        damaged, damage);
     return image;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace tessaly {
+
+class BandSink;
+
+// What a decoder does with data that prove missing or corrupt part-way
+// through a picture.
+enum class DamagedData {
+    // As the window has always read: damage that the decoder cannot read
+    // past refuses the picture with the decoder's error; damage it reads
+    // past (a JPEG's corrupt segment, a PNG's damaged ancillary chunk) is
+    // noted on the picture.
+    Refuse,
+    // Everything that can be read is kept, the rest of the picture is filler,
+    // and the picture notes the first problem. Data too damaged to give any
+    // picture still raise the decoder's error.
+    Salvage,
+};
+
+// How the loader asks a decoder to read a picture.
+struct DecodeOptions {
+    // When not null, offered the rows of a picture that decodes straight into
+    // the blend's 24-bit form a band at a time; the decoder returns null when
+    // it took them, and tells it of damage with BandSink::decodedDamaged.
+    BandSink* sink = nullptr;
+    DamagedData damaged = DamagedData::Refuse;
+};
+
+} // namespace tessaly
