@@ -8,8 +8,8 @@
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/PictureFixtures.h"
 #include "compositing/TiffBuilder.h"
-#include "stamp/JpegWriter.h"
-#include "stamp/TiffWriter.h"
+#include "compositing/encoding/JpegWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 
 #include <QByteArray>
 #include <QImage>

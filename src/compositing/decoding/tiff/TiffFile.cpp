@@ -96,7 +96,7 @@ QString takeTiffError(TIFF* tif) {
 }
 
 TiffFile::TiffFile(const QByteArray& bytes)
-    : source_{reinterpret_cast<const uint8_t*>(bytes.constData()), toff_t(bytes.size())} {
+    : source_{reinterpret_cast<const uint8_t*>(bytes.constData()), toff_t(bytes.size()), 0, {}} {
     silenceLibtiff();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
