@@ -27,6 +27,7 @@ struct PictureKind {
     std::vector<const char*> extensions; // lower case, the usual one for new files first
     const char* dialogLabel;             // the window's filter text before " (*.ext)"
     Decoder decode;
+    bool decodesMetadata; // its decoder fills DecodeOptions::metadata itself
     std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
     bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
     int allFilterRank;                  // place of its extensions in the window's "All" filter

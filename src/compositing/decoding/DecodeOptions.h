@@ -3,6 +3,7 @@
 namespace tessaly {
 
 class BandSink;
+struct PhotoMetadata;
 
 // What a decoder does with data that prove missing or corrupt part-way
 // through a picture.
@@ -25,6 +26,10 @@ struct DecodeOptions {
     // it took them, and tells it of damage with BandSink::decodedDamaged.
     BandSink* sink = nullptr;
     DamagedData damaged = DamagedData::Refuse;
+    // When not null, filled with what the file says about itself (EXIF, XMP,
+    // IPTC, ICC profile, resolution) as the decoder reads it, so that no file
+    // is read or parsed twice.
+    PhotoMetadata* metadata = nullptr;
 };
 
 } // namespace tessaly

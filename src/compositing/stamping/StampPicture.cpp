@@ -3,7 +3,6 @@
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/ResultWriter.h"
-#include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/metadata/ResultMetadata.h"
@@ -53,11 +52,12 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     makeFolderOf(job.output);
     if (job.format == OutputFormat::Bmp)
         return {false, stampToBmp(job, std::move(file), watermark, settings)};
+    PhotoMetadata source;
     std::unique_ptr<Picture> picture =
-        decodePicture(job.input, file, {nullptr, decodingFor(settings.damaged)});
+        decodePicture(job.input, file,
+                      {nullptr, decodingFor(settings.damaged), settings.strip ? nullptr : &source});
     StampOutcome outcome;
     outcome.notes << damageNotes(*picture, settings.damaged);
-    const PhotoMetadata source = settings.strip ? PhotoMetadata() : readPhotoMetadata(file);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
