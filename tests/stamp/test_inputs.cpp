@@ -205,7 +205,7 @@ protected:
     }
 
     // Made a folder at a time from the one above, since no call takes the
-    // whole path; rm takes the tree away again the same way.
+    // whole path; find takes the tree away again the same way.
     void makeDeepPicture(const Bytes& top, const Bytes& picture) {
         int fd = open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (int i = 0; i < kDeepLevels && fd >= 0; ++i) {
@@ -223,7 +223,11 @@ protected:
         close(fd);
     }
 
-    void TearDown() override { runProgram(dir_.path(), "rm", {"-rf", "deep"}); }
+    // Qt cannot take away names that are not valid UTF-8, nor paths past
+    // PATH_MAX; find does, deepest first.
+    void TearDown() override {
+        runProgram(dir_.path(), "find", {".", "-mindepth", "1", "-delete"});
+    }
 
     QTemporaryDir logs_;
 };
