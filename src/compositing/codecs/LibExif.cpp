@@ -12,6 +12,30 @@ namespace tessaly {
 
 namespace {
 
+// What libexif keeps of a block it reads. Neither reading repairs the block
+// or adds what the standard asks for: it is read as the file has it.
+enum class ExifReading {
+    // The tags libexif knows, the maker note never to be written back:
+    // enough to look a value up.
+    LookUp,
+    // Unknown tags too; the maker notes that libexif knows are written anew
+    // with the block, so that their inner offsets stay true.
+    Whole,
+};
+
+// An empty block set up for the reading; null when memory runs out.
+ExifDataPtr newExifData(ExifReading reading) {
+    ExifDataPtr data(exif_data_new());
+    if (!data)
+        return nullptr;
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    if (reading == ExifReading::LookUp)
+        exif_data_set_option(data.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
+    else
+        exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
+    return data;
+}
+
 ExifDataPtr wholeData() {
     ExifDataPtr data = newExifData(ExifReading::Whole);
     if (!data)
@@ -43,18 +67,6 @@ QByteArray longBytes(ExifByteOrder order, ExifLong value) {
 }
 
 } // namespace
-
-ExifDataPtr newExifData(ExifReading reading) {
-    ExifDataPtr data(exif_data_new());
-    if (!data)
-        return nullptr;
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    if (reading == ExifReading::LookUp)
-        exif_data_set_option(data.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
-    else
-        exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
-    return data;
-}
 
 int exifOrientation(const uint8_t* segment, std::size_t size) {
     if (!segment || size < 6 || size > 0xFFFF)

@@ -20,20 +20,6 @@ struct ExifDataUnref {
 };
 using ExifDataPtr = std::unique_ptr<ExifData, ExifDataUnref>;
 
-// What libexif keeps of a block it reads. Neither reading repairs the block
-// or adds what the standard asks for: it is read as the file has it.
-enum class ExifReading {
-    // The tags libexif knows, the maker note never to be written back:
-    // enough to look a value up.
-    LookUp,
-    // Unknown tags too; the maker notes that libexif knows are written anew
-    // with the block, so that their inner offsets stay true.
-    Whole,
-};
-
-// An empty block set up for the reading; null when memory runs out.
-ExifDataPtr newExifData(ExifReading reading);
-
 // The Orientation tag (1 to 8) of the main picture in an EXIF block, as a
 // JPEG's APP1 segment holds it ("Exif\0\0" and the TIFF structure after it).
 // 1 when the block has no such tag, holds another value, or cannot be
