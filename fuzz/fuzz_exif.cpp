@@ -2,7 +2,7 @@
 // JPEG files (the corpus's): the block from the first "Exif\0\0" on is read,
 // as the JPEG decoder hands its APP1 segment over; then a small picture is
 // turned by the orientation found.
-#include "compositing/decoding/ExifOrientation.h"
+#include "compositing/codecs/LibExif.h"
 #include "compositing/picture/Orientation.h"
 #include "compositing/picture/RasterPicture.h"
 

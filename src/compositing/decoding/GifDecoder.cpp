@@ -1,13 +1,11 @@
 #include "compositing/decoding/GifDecoder.h"
 
+#include "compositing/codecs/Giflib.h"
 #include "compositing/decoding/ClaimedSize.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/RasterPicture.h"
-#include "platform/Error.h"
 
 #include <algorithm>
-#include <cstring>
-#include <gif_lib.h>
 #include <vector>
 
 namespace tessaly {
@@ -18,55 +16,19 @@ namespace {
 // table has no background colour of its own.
 constexpr QRgb kWindowColour = 0xFFFFFFFF;
 
-struct GifSource {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t pos = 0;
-};
-
-int readInput(GifFileType* gif, GifByteType* out, int count) {
-    auto* src = static_cast<GifSource*>(gif->UserData);
-    const std::size_t n = std::min(std::size_t(std::max(count, 0)), src->size - src->pos);
-    std::memcpy(out, src->data + src->pos, n);
-    src->pos += n;
-    return int(n);
-}
-
-[[noreturn]] void fail(const char* reason) {
-    throw Error(QStringLiteral("GIF image is not valid: %1").arg(QString::fromLatin1(reason)));
-}
-
-[[noreturn]] void failWith(int code) {
-    const char* text = GifErrorString(code);
-    fail(text ? text : "unknown error");
-}
-
-struct GifHandle {
-    GifFileType* gif = nullptr;
-    ~GifHandle() {
-        int ignored = 0;
-        if (gif)
-            DGifCloseFile(gif, &ignored);
-    }
-    void check(int result) const {
-        if (result == GIF_ERROR)
-            failWith(gif->Error);
-    }
-};
-
 // Reads one extension; a graphic control block sets the transparent index
 // that applies to the next image.
-void readExtension(GifHandle& h, int& transparent) {
+void readExtension(GiflibFile& gif, int& transparent) {
     int code = 0;
     GifByteType* block = nullptr;
-    h.check(DGifGetExtension(h.gif, &code, &block));
+    gif.check(DGifGetExtension(gif.get(), &code, &block));
     if (code == GRAPHICS_EXT_FUNC_CODE && block) {
         GraphicsControlBlock gcb;
         if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
             transparent = gcb.TransparentColor;
     }
     while (block)
-        h.check(DGifGetExtensionNext(h.gif, &block));
+        gif.check(DGifGetExtensionNext(gif.get(), &block));
 }
 
 QRgb backgroundColour(const GifFileType* gif) {
@@ -115,7 +77,7 @@ void storeLine(QImage& image, const GifImageDesc& d, int row, const GifPixelType
     for (int x = std::max(0, -d.Left); x < end; ++x) {
         const int index = line[x];
         if (index >= map->ColorCount)
-            fail("a pixel uses a colour the colour table does not have");
+            failGif("a pixel uses a colour the colour table does not have");
         const GifColorType& c = map->Colors[index];
         uint8_t* p = out + std::size_t(d.Left + x) * 3;
         p[0] = c.Blue;
@@ -128,34 +90,32 @@ void storeLine(QImage& image, const GifImageDesc& d, int row, const GifPixelType
 QString lineError(int code) {
     if (code == D_GIF_ERR_READ_FAILED)
         return QStringLiteral("data end early");
-    const char* text = GifErrorString(code);
-    return QString::fromLatin1(text ? text : "unknown error");
+    return QString::fromLatin1(giflibErrorText(code));
 }
 
 // The logical screen with the first frame drawn on it. Lines that the data do
 // not reach raise giflib's error, or when damage is salvaged (and some lines
 // were read) stay as the screen was and are noted on the picture.
-std::unique_ptr<Picture> readFirstFrame(GifHandle& h, int transparent, DamagedData damaged) {
-    h.check(DGifGetImageDesc(h.gif));
-    const GifImageDesc& d = h.gif->Image;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : h.gif->SColorMap;
+std::unique_ptr<Picture> readFirstFrame(GiflibFile& gif, int transparent, DamagedData damaged) {
+    gif.check(DGifGetImageDesc(gif.get()));
+    const GifImageDesc& d = gif->Image;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map)
-        fail("the image has no colour table");
-    QImage image = RasterPicture::newOpaque(h.gif->SWidth, h.gif->SHeight);
+        failGif("the image has no colour table");
+    QImage image = RasterPicture::newOpaque(gif->SWidth, gif->SHeight);
     if (transparent >= 0)
-        fill(image, backgroundColour(h.gif));
+        fill(image, backgroundColour(gif.get()));
     QString damage;
     std::vector<GifPixelType> line(std::size_t(std::max(d.Width, 0)));
     for (int n = 0; n < d.Height && d.Width > 0; ++n) {
-        if (DGifGetLine(h.gif, line.data(), d.Width) == GIF_ERROR) {
+        if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR) {
             if (damaged != DamagedData::Salvage || n == 0)
-                failWith(h.gif->Error); // refused, or nothing to keep
-            damage =
-                QStringLiteral("%1 at %2 %3 of %4")
-                    .arg(lineError(h.gif->Error),
-                         d.Interlace ? QStringLiteral("interlaced line") : QStringLiteral("row"))
-                    .arg(n)
-                    .arg(d.Height);
+                gif.fail(); // refused, or nothing to keep
+            damage = QStringLiteral("%1 at %2 %3 of %4")
+                         .arg(lineError(gif->Error), d.Interlace ? QStringLiteral("interlaced line")
+                                                                 : QStringLiteral("row"))
+                         .arg(n)
+                         .arg(d.Height);
             break;
         }
         storeLine(image, d, frameRow(n, d.Height, d.Interlace), line.data(), map);
@@ -172,8 +132,16 @@ std::unique_ptr<Picture> readFirstFrame(GifHandle& h, int transparent, DamagedDa
 void checkFileCanFillScreen(const GifFileType* gif, std::size_t fileBytes) {
     const uint64_t pixels = uint64_t(gif->SWidth) * uint64_t(gif->SHeight);
     if (pixels * 12 > uint64_t(fileBytes) * 8 * 4096)
-        fail(qPrintable(
+        failGif(qPrintable(
             claimsMoreThanItsData(uint64_t(gif->SWidth), uint64_t(gif->SHeight), fileBytes)));
+}
+
+// The logical screen's size is checked before its memory is taken.
+void checkScreen(const GifFileType* gif, std::size_t fileBytes) {
+    if (gif->SWidth <= 0 || gif->SHeight <= 0)
+        failGif("the logical screen has no pixels");
+    checkPictureSize(gif->SWidth, gif->SHeight);
+    checkFileCanFillScreen(gif, fileBytes);
 }
 
 } // namespace
@@ -183,26 +151,18 @@ std::unique_ptr<Picture> decodeGif(const QByteArray& bytes) {
 }
 
 std::unique_ptr<Picture> decodeGif(const QByteArray& bytes, const DecodeOptions& options) {
-    GifSource src{reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
-    GifHandle h;
-    int error = 0;
-    h.gif = DGifOpen(&src, readInput, &error);
-    if (!h.gif)
-        failWith(error);
-    if (h.gif->SWidth <= 0 || h.gif->SHeight <= 0)
-        fail("the logical screen has no pixels");
-    checkPictureSize(h.gif->SWidth, h.gif->SHeight);
-    checkFileCanFillScreen(h.gif, src.size);
+    GiflibFile gif(bytes);
+    checkScreen(gif.get(), std::size_t(bytes.size()));
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        h.check(DGifGetRecordType(h.gif, &type));
+        gif.check(DGifGetRecordType(gif.get(), &type));
         if (type == IMAGE_DESC_RECORD_TYPE)
-            return readFirstFrame(h, transparent, options.damaged);
+            return readFirstFrame(gif, transparent, options.damaged);
         if (type == EXTENSION_RECORD_TYPE)
-            readExtension(h, transparent);
+            readExtension(gif, transparent);
         else if (type == TERMINATE_RECORD_TYPE)
-            fail("the file holds no image");
+            failGif("the file holds no image");
     }
 }
 

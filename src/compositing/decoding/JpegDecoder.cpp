@@ -1,7 +1,7 @@
 #include "compositing/decoding/JpegDecoder.h"
 
+#include "compositing/codecs/LibExif.h"
 #include "compositing/decoding/ClaimedSize.h"
-#include "compositing/decoding/ExifOrientation.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/BitmapPicture.h"
 #include "compositing/picture/Orientation.h"

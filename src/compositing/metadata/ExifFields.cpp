@@ -1,6 +1,6 @@
 #include "compositing/metadata/ExifFields.h"
 
-#include "compositing/metadata/LibexifData.h"
+#include "compositing/codecs/LibExif.h"
 
 namespace tessaly {
 
@@ -30,7 +30,7 @@ void putAll(LibexifData& exif, ExifIfd ifd, const std::vector<ExifField>& fields
 
 ExifFields exifFields(const QByteArray& block) {
     LibexifData exif(block);
-    exif_data_set_byte_order(exif.data(), EXIF_BYTE_ORDER_INTEL); // turns every value
+    exif.setOrder(EXIF_BYTE_ORDER_INTEL);
     ExifData* d = exif.data();
     return {fieldsOf(d->ifd[EXIF_IFD_0]), fieldsOf(d->ifd[EXIF_IFD_EXIF]),
             fieldsOf(d->ifd[EXIF_IFD_GPS]), fieldsOf(d->ifd[EXIF_IFD_INTEROPERABILITY])};
