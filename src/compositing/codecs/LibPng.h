@@ -57,12 +57,12 @@ void readFromMemory(png_structp png, PngInput& input);
 // What libpng writes is appended to `output`.
 void writeToMemory(png_structp png, QByteArray& output);
 
-// Hands every metadata chunk of a stream of fileSize bytes to `chunks` as
-// libpng reads it, those before the image data in png_read_info, those after
-// them in png_read_end when it is given the info. The chunks must be ones that
-// libpng is told to handle as unknown (png_set_keep_unknown_chunks); other
-// unknown ancillary chunks are dropped, and an unknown critical chunk before
-// the image data is still libpng's error.
+// Hands the chunks that libpng handles as unknown (the caller makes the
+// metadata chunks such with png_set_keep_unknown_chunks) to `chunks` as
+// libpng reads them: those before the image data in png_read_info, those
+// after them in png_read_end when it is given the info. Each is taken whole
+// as far as the stream of fileSize bytes holds it; an unknown critical chunk
+// before the image data stays libpng's error.
 void handMetadataChunksTo(png_structp png, PngMetadataChunks& chunks, std::size_t fileSize);
 // After png_read_info, when png_read_end is to be given the info: a palette or
 // transparency chunk after the image data is read past unused, as libpng

@@ -196,7 +196,7 @@ struct PngDecoding {
 
     // Reads past the pixels to the chunks after them.
     void skipPixels() {
-        if (!readEnd(r.png, r.info))
+        if (!readEnd(r.png, endInfo()))
             fail(report, invalidMessage);
     }
 
@@ -291,6 +291,10 @@ private:
             findMetadataPastDamage();
         return finished;
     }
+
+    // Without the info, png_read_end reads past the chunks after the image
+    // data without handing any over.
+    png_infop endInfo() const { return wantsMetadata ? r.info : nullptr; }
 
     // libpng reads no chunk past the damage that it failed at; the chunks'
     // lengths lead on to those after it.
