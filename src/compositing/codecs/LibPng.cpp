@@ -56,26 +56,6 @@ bool isCritical(const png_byte* type) {
     return (type[0] & 0x20) == 0;
 }
 
-// libpng hands over every chunk that it handles as unknown.
-int onUnknownChunk(png_structp png, png_unknown_chunkp chunk) {
-    // An unknown critical chunk is libpng's error before the image data, and
-    // read past after them, as without this callback.
-    if (isCritical(chunk->name))
-        return (chunk->location & PNG_AFTER_IDAT) ? 1 : 0;
-    auto* chunks = static_cast<PngMetadataChunks*>(png_get_user_chunk_ptr(png));
-    bool taken = true;
-    try {
-        chunks->take(
-            reinterpret_cast<const char*>(chunk->name),
-            QByteArray(reinterpret_cast<const char*>(chunk->data), qsizetype(chunk->size)));
-    } catch (const std::bad_alloc&) {
-        taken = false;
-    }
-    if (!taken)
-        png_error(png, "Out of memory");
-    return 1; // nothing for libpng to keep
-}
-
 png_bytep bytesOf(const QByteArray& data) {
     return reinterpret_cast<png_bytep>(const_cast<char*>(data.constData()));
 }
@@ -122,11 +102,39 @@ void writeToMemory(png_structp png, QByteArray& output) {
     png_set_write_fn(png, &output, onWrite, onFlush);
 }
 
-void handMetadataChunksTo(png_structp png, PngMetadataChunks& chunks, std::size_t fileSize) {
-    png_set_read_user_chunk_fn(png, &chunks, onUnknownChunk);
+void PngMetadataReading::handOver(png_structp png, std::size_t fileSize) {
+    png_set_read_user_chunk_fn(png, this, onChunk);
     // A chunk is taken whatever its size, as long as the file holds it; one
     // that claims more fails as it reads, before libpng allocates its length.
     png_set_chunk_malloc_max(png, fileSize);
+}
+
+int PngMetadataReading::onChunk(png_structp png, png_unknown_chunkp chunk) {
+    auto* self = static_cast<PngMetadataReading*>(png_get_user_chunk_ptr(png));
+    // The image data come here only when they are read past unread.
+    if (std::memcmp(chunk->name, kPngImageData, 4) == 0)
+        self->pastImageData_ = true;
+    // An unknown critical chunk is libpng's error before the image data, as
+    // without this callback; after them it is read past, as libpng does when
+    // png_read_end is not given the info.
+    if (isCritical(chunk->name))
+        return self->pastImageData_ || (chunk->location & PNG_AFTER_IDAT) ? 1 : 0;
+    bool taken = true;
+    try {
+        self->chunks_.take(
+            reinterpret_cast<const char*>(chunk->name),
+            QByteArray(reinterpret_cast<const char*>(chunk->data), qsizetype(chunk->size)));
+    } catch (const std::bad_alloc&) {
+        taken = false;
+    }
+    if (!taken)
+        png_error(png, "Out of memory");
+    return 1; // nothing for libpng to keep
+}
+
+void readPastImageData(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER,
+                                reinterpret_cast<png_const_bytep>(kPngImageData), 1);
 }
 
 void readPastLatePaletteChunks(png_structp png) {
@@ -134,8 +142,7 @@ void readPastLatePaletteChunks(png_structp png) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, types, 2);
 }
 
-PngMetadataChunksToWrite::PngMetadataChunksToWrite(const PhotoMetadata& metadata)
-    : metadata_(metadata) {
+PngMetadataWriting::PngMetadataWriting(const PhotoMetadata& metadata) : metadata_(metadata) {
     if (!metadata.xmp.isEmpty())
         texts_.push_back(textChunk(kPngXmpKeyword, PNG_ITXT_COMPRESSION_NONE, metadata.xmp));
     if (!metadata.iptc.isEmpty()) {
@@ -145,7 +152,7 @@ PngMetadataChunksToWrite::PngMetadataChunksToWrite(const PhotoMetadata& metadata
     }
 }
 
-void PngMetadataChunksToWrite::setOn(png_structp png, png_infop info) {
+void PngMetadataWriting::setOn(png_structp png, png_infop info) {
     const PhotoMetadata& m = metadata_;
     if (!m.exif.isEmpty())
         png_set_eXIf_1(png, info, png_uint_32(m.exif.size()), bytesOf(m.exif));

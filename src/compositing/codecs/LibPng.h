@@ -57,13 +57,34 @@ void readFromMemory(png_structp png, PngInput& input);
 // What libpng writes is appended to `output`.
 void writeToMemory(png_structp png, QByteArray& output);
 
-// Hands the chunks that libpng handles as unknown (the caller makes the
-// metadata chunks such with png_set_keep_unknown_chunks) to `chunks` as
+// The metadata of the chunks that libpng handles as unknown (the caller makes
+// the metadata chunks such with png_set_keep_unknown_chunks), taken as
 // libpng reads them: those before the image data in png_read_info, those
-// after them in png_read_end when it is given the info. Each is taken whole
-// as far as the stream of fileSize bytes holds it; an unknown critical chunk
-// before the image data stays libpng's error.
-void handMetadataChunksTo(png_structp png, PngMetadataChunks& chunks, std::size_t fileSize);
+// after them in png_read_end when it is given the info.
+class PngMetadataReading {
+public:
+    // `out`, when not null, holds what the chunks read so far say.
+    explicit PngMetadataReading(PhotoMetadata* out) : chunks_(out) {}
+    PngMetadataReading(const PngMetadataReading&) = delete;
+    PngMetadataReading& operator=(const PngMetadataReading&) = delete;
+
+    // Has libpng hand the chunks of a stream of fileSize bytes over, each
+    // whole as far as the stream holds it; an unknown critical chunk before
+    // the image data stays libpng's error.
+    void handOver(png_structp png, std::size_t fileSize);
+    // When damage stops libpng: see PngMetadataChunks::takeEveryChunk.
+    void takeEveryChunk(const QByteArray& file) { chunks_.takeEveryChunk(file); }
+
+private:
+    static int onChunk(png_structp png, png_unknown_chunkp chunk);
+
+    PngMetadataChunks chunks_;
+    bool pastImageData_ = false;
+};
+
+// Before png_read_info, when the metadata alone is read: the image data are
+// handled as unknown, read past uninflated.
+void readPastImageData(png_structp png);
 // After png_read_info, when png_read_end is to be given the info: a palette or
 // transparency chunk after the image data is read past unused, as libpng
 // does without the info, rather than raise an error for a second palette.
@@ -71,9 +92,9 @@ void readPastLatePaletteChunks(png_structp png);
 
 // The metadata as the chunks of a PNG being written, made before libpng is
 // called: libpng may jump out of the call that sets them.
-class PngMetadataChunksToWrite {
+class PngMetadataWriting {
 public:
-    explicit PngMetadataChunksToWrite(const PhotoMetadata& metadata);
+    explicit PngMetadataWriting(const PhotoMetadata& metadata);
     // Sets them on the info; libpng may jump out of it.
     void setOn(png_structp png, png_infop info);
 

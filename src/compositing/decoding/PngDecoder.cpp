@@ -25,6 +25,20 @@ namespace {
         QStringLiteral("PNG image is not valid: %1").arg(QString::fromLatin1(report.message)));
 }
 
+[[noreturn]] void failWith(PngReport& report, const char* reason, const char* invalidMessage) {
+    std::snprintf(report.message, sizeof report.message, "%s", reason);
+    fail(report, invalidMessage);
+}
+
+// A read struct made for a stream that begins as a PNG one.
+void checkStart(const PngReadStruct& r, PngReport& report, const PngInput& input,
+                const char* invalidMessage) {
+    if (!r.png || !r.info)
+        throw Error(QStringLiteral("Not enough memory to read a PNG image"));
+    if (input.size < 8 || png_sig_cmp(input.data, 0, 8) != 0)
+        failWith(report, "not a PNG file", invalidMessage);
+}
+
 // Whether the decoded pixels carry transparency that shows.
 bool hasTransparency(png_structp png, png_infop info) {
     if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA)
@@ -67,13 +81,8 @@ void chooseTransforms(png_structp png, png_infop info, bool alpha) {
 // The calls into libpng, each in a function of its own that libpng's errors
 // jump back to.
 
-bool readHeader(PngReadStruct& r, PngInput& input, DamagedData damaged,
-                PngMetadataChunks* metadata) {
-    if (setjmp(png_jmpbuf(r.png)))
-        return false;
+void setUpReading(PngReadStruct& r, PngInput& input, PngMetadataReading* metadata) {
     readFromMemory(r.png, input);
-    if (damaged == DamagedData::Salvage)
-        png_set_crc_action(r.png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
     // The program's own pixel limit applies, not libpng's default width limit.
     png_set_user_limits(r.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     // Only the header, palette, transparency and image data make the picture.
@@ -83,10 +92,34 @@ bool readHeader(PngReadStruct& r, PngInput& input, DamagedData damaged,
     // holds them.
     png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (metadata)
-        handMetadataChunksTo(r.png, *metadata, input.size);
+        metadata->handOver(r.png, input.size);
+}
+
+bool readHeader(PngReadStruct& r, PngInput& input, DamagedData damaged,
+                PngMetadataReading* metadata) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    setUpReading(r, input, metadata);
+    if (damaged == DamagedData::Salvage)
+        png_set_crc_action(r.png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
     png_read_info(r.png, r.info);
     if (metadata)
         readPastLatePaletteChunks(r.png);
+    return true;
+}
+
+// Every chunk for the metadata alone: the image data are read past like the
+// chunks that nothing is taken from, neither inflated nor checked, and no
+// checksum is checked either, as nothing is decoded and nothing noted.
+bool readChunks(PngReadStruct& r, PngInput& input, PngMetadataReading& metadata) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    setUpReading(r, input, &metadata);
+    png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    readPastImageData(r.png);
+    png_read_info(r.png, r.info);
+    readPastLatePaletteChunks(r.png);
+    png_read_end(r.png, r.info);
     return true;
 }
 
@@ -106,8 +139,7 @@ bool readImage(png_structp png, png_bytepp rows) {
 }
 
 // What follows the image data; its chunks are handed over only when given
-// the info. Right after prepare() it reads past the image data, inflating
-// hardly any of it.
+// the info.
 bool readEnd(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -158,7 +190,7 @@ struct PngDecoding {
     PngInput input;
     PngReadStruct r{report};
     const char* invalidMessage; // replaces the PNG text when set
-    PngMetadataChunks metadata;
+    PngMetadataReading metadata;
     bool wantsMetadata;
     png_uint_32 width = 0, height = 0;
     bool alpha = false;
@@ -172,10 +204,7 @@ struct PngDecoding {
                 DamagedData damaged, PhotoMetadata* metadataOut = nullptr)
         : input{data, size}, invalidMessage(invalidMessage), metadata(metadataOut),
           wantsMetadata(metadataOut != nullptr), damaged(damaged) {
-        if (!r.png || !r.info)
-            throw Error(QStringLiteral("Not enough memory to read a PNG image"));
-        if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-            failWith("not a PNG file");
+        checkStart(r, report, input, invalidMessage);
         if (!readHeader(r, input, damaged, wantsMetadata ? &metadata : nullptr))
             fail(report, invalidMessage);
         width = png_get_image_width(r.png, r.info);
@@ -190,14 +219,7 @@ struct PngDecoding {
     }
 
     [[noreturn]] void failWith(const char* reason) {
-        std::snprintf(report.message, sizeof report.message, "%s", reason);
-        fail(report, invalidMessage);
-    }
-
-    // Reads past the pixels to the chunks after them.
-    void skipPixels() {
-        if (!readEnd(r.png, endInfo()))
-            fail(report, invalidMessage);
+        tessaly::failWith(report, reason, invalidMessage);
     }
 
     // The picture's damage note: the data lost, which matters most, else the
@@ -334,6 +356,17 @@ QImage readImage(PngDecoding& d) {
     return image;
 }
 
+// What the chunks say, with no pixel decoded.
+void readMetadataOnly(const QByteArray& bytes, PhotoMetadata* out) {
+    PngReport report;
+    PngInput input{reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+    PngReadStruct r(report);
+    checkStart(r, report, input, nullptr);
+    PngMetadataReading metadata(out);
+    if (!readChunks(r, input, metadata))
+        fail(report, nullptr);
+}
+
 } // namespace
 
 QImage decodePngImage(const uint8_t* data, std::size_t size, const char* invalidMessage) {
@@ -348,12 +381,12 @@ std::unique_ptr<Picture> decodePng(const QByteArray& bytes) {
 std::unique_ptr<Picture> decodePng(const QByteArray& bytes, const DecodeOptions& options) {
     if (options.metadata)
         *options.metadata = PhotoMetadata();
-    PngDecoding d(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
-                  nullptr, options.damaged, options.metadata);
     if (options.headersOnly) {
-        d.skipPixels();
+        readMetadataOnly(bytes, options.metadata);
         return nullptr;
     }
+    PngDecoding d(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
+                  nullptr, options.damaged, options.metadata);
     if (!d.alpha)
         return decodeOpaque(d, options.sink);
     auto picture = std::make_unique<RasterPicture>(readImage(d));

@@ -12,7 +12,7 @@ namespace tessaly {
 namespace {
 
 // Kept free of C++ objects with destructors: libpng leaves it by longjmp.
-bool encode(PngWriteStruct& e, const Bitmap24& bitmap, PngMetadataChunksToWrite& metadata,
+bool encode(PngWriteStruct& e, const Bitmap24& bitmap, PngMetadataWriting& metadata,
             QByteArray& out, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(e.png)))
         return false;
@@ -36,7 +36,7 @@ QByteArray encodePng(const Bitmap24& bitmap, const PhotoMetadata& metadata) {
     std::vector<png_bytep> rows(std::size_t(bitmap.height()));
     for (int y = 0; y < bitmap.height(); ++y)
         rows[std::size_t(y)] = const_cast<png_bytep>(bitmap.scanLine(y));
-    PngMetadataChunksToWrite chunks(metadata);
+    PngMetadataWriting chunks(metadata);
     PngReport report;
     PngWriteStruct e(report);
     if (!e.png || !e.info)
