@@ -27,7 +27,7 @@ const std::vector<PictureKind>& table() {
          {"png"},
          "Portable Network Graphics",
          decodePng,
-         false,
+         true,
          OutputFormat::Png,
          false,
          1},

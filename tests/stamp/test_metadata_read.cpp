@@ -2,13 +2,13 @@
 // container keeps it; damaged containers give what is whole and never a read
 // outside the file.
 
-#include "MetadataProbe.h"
-#include "PhotoFixtures.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/XmpPacketFinder.h"
+#include "MetadataProbe.h"
+#include "PhotoFixtures.h"
+#include "PngChunkFixtures.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -24,41 +24,6 @@ QByteArray jpegWith(const QByteArray& segments) {
 
 QByteArray segment(int marker, const QByteArray& payload) {
     return QByteArray("\xFF") + char(marker) + bigEndian(uint32_t(payload.size()) + 2, 2) + payload;
-}
-
-QByteArray chunk(const char* type, const QByteArray& data) {
-    const QByteArray body = QByteArray(type) + data;
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(body.constData()),
-                            uInt(body.size()));
-    return bigEndian(uint32_t(data.size()), 4) + body + bigEndian(uint32_t(crc), 4);
-}
-
-QByteArray deflated(const QByteArray& data) {
-    return qCompress(data).mid(4); // Qt's zlib stream, without its length prefix
-}
-
-// A real PNG (of no metadata) with chunks put in before and after its image data.
-QByteArray pngWith(const QByteArray& before, const QByteArray& after = {}) {
-    const QByteArray plain = randomPng(4, 3, false, 1);
-    const qsizetype iend = plain.size() - 12;
-    return plain.left(33) + before + plain.mid(33, iend - 33) + after + plain.mid(iend);
-}
-
-QByteArray rawProfileChunk(const char* type, const char* name, const QByteArray& bytes) {
-    const QByteArray text = QByteArray("\n") + name + "\n" +
-                            QByteArray::number(bytes.size()).rightJustified(8) + "\n" +
-                            bytes.toHex() + "\n";
-    const QByteArray keyword = QByteArray("Raw profile type ") + name + '\0';
-    return chunk(type,
-                 QByteArray(type) == "zTXt" ? keyword + '\0' + deflated(text) : keyword + text);
-}
-
-QByteArray standardPngChunks() {
-    return chunk("eXIf", photoExif()) +
-           chunk("iCCP", QByteArray("ICC profile\0\0", 13) + deflated(displayP3Profile())) +
-           chunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + photoXmp()) +
-           rawProfileChunk("zTXt", "iptc", photoIptc()) +
-           chunk("pHYs", bigEndian(11811, 4) + bigEndian(11811, 4) + '\1');
 }
 
 // A TIFF written by libtiff with every piece of metadata it holds.

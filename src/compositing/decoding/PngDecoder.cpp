@@ -1,5 +1,6 @@
 #include "compositing/decoding/PngDecoder.h"
 
+#include "compositing/codecs/LibPng.h"
 #include "compositing/decoding/ClaimedSize.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/BitmapPicture.h"
@@ -11,65 +12,32 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
-#include <string_view>
 #include <vector>
 
 namespace tessaly {
 
 namespace {
 
-// The state libpng's callbacks see. No C++ exception may cross libpng: its
-// errors come back here through longjmp and are raised once libpng's frames
-// are gone.
-struct PngSource {
-    const uint8_t* data = nullptr;
-    std::size_t size = 0;
-    std::size_t pos = 0;
-    const char* invalidMessage = nullptr; // replaces the PNG text when set
-    char message[160] = {};
-    char damage[160] = {}; // the first damaged chunk libpng read past
-    std::jmp_buf jump;
-};
-
-void onError(png_structp png, png_const_charp text) {
-    auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
-    std::snprintf(src->message, sizeof src->message, "%s", text ? text : "unknown error");
-    std::longjmp(src->jump, 1);
+[[noreturn]] void fail(const PngReport& report, const char* invalidMessage) {
+    if (invalidMessage)
+        throw Error(QString::fromLatin1(invalidMessage));
+    throw Error(
+        QStringLiteral("PNG image is not valid: %1").arg(QString::fromLatin1(report.message)));
 }
 
-// libpng warns, and reads on, about a chunk whose checksum is wrong where it
-// may use or drop it (an ancillary chunk always; the image data too when
-// damage is salvaged): the file is damaged, and the first such chunk is
-// noted. Its other warnings and benign errors are harmless here: image data
-// beyond the picture's end (nothing lost), colour profiles and chunks that
-// writers commonly get slightly wrong, which the pixels do not use.
-void onWarning(png_structp png, png_const_charp text) {
-    auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
-    const std::string_view warning(text ? text : "");
-    if (src->damage[0] || !warning.ends_with("CRC error"))
-        return;
-    std::snprintf(src->damage, sizeof src->damage, "%s", text);
+[[noreturn]] void failWith(PngReport& report, const char* reason, const char* invalidMessage) {
+    std::snprintf(report.message, sizeof report.message, "%s", reason);
+    fail(report, invalidMessage);
 }
 
-void onRead(png_structp png, png_bytep out, png_size_t count) {
-    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (count > src->size - src->pos)
-        png_error(png, "unexpected end of file");
-    std::memcpy(out, src->data + src->pos, count);
-    src->pos += count;
+// A read struct made for a stream that begins as a PNG one.
+void checkStart(const PngReadStruct& r, PngReport& report, const PngInput& input,
+                const char* invalidMessage) {
+    if (!r.png || !r.info)
+        throw Error(QStringLiteral("Not enough memory to read a PNG image"));
+    if (input.size < 8 || png_sig_cmp(input.data, 0, 8) != 0)
+        failWith(report, "not a PNG file", invalidMessage);
 }
-
-[[noreturn]] void fail(const PngSource& src) {
-    if (src.invalidMessage)
-        throw Error(QString::fromLatin1(src.invalidMessage));
-    throw Error(QStringLiteral("PNG image is not valid: %1").arg(QString::fromLatin1(src.message)));
-}
-
-struct PngReader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
-};
 
 // Whether the decoded pixels carry transparency that shows.
 bool hasTransparency(png_structp png, png_infop info) {
@@ -110,46 +78,77 @@ void chooseTransforms(png_structp png, png_infop info, bool alpha) {
     png_read_update_info(png, info);
 }
 
-bool readHeader(PngReader& r, PngSource& src, DamagedData damaged) {
-    if (setjmp(src.jump))
-        return false;
-    png_set_read_fn(r.png, &src, onRead);
-    if (damaged == DamagedData::Salvage)
-        png_set_crc_action(r.png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
+// The calls into libpng, each in a function of its own that libpng's errors
+// jump back to.
+
+void setUpReading(PngReadStruct& r, PngInput& input, PngMetadataReading* metadata) {
+    readFromMemory(r.png, input);
     // The program's own pixel limit applies, not libpng's default width limit.
     png_set_user_limits(r.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    // Only the header, palette, transparency and image data matter here.
+    // Only the header, palette, transparency and image data make the picture.
     // Every other chunk is skipped unread, so that a damaged length in a text
-    // chunk cannot make libpng allocate and clear gigabytes first.
+    // chunk cannot make libpng allocate and clear gigabytes first; when the
+    // metadata is asked for, they are handed over instead, as far as the file
+    // holds them.
     png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    if (metadata)
+        metadata->handOver(r.png, input.size);
+}
+
+bool readHeader(PngReadStruct& r, PngInput& input, DamagedData damaged,
+                PngMetadataReading* metadata) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    setUpReading(r, input, metadata);
+    if (damaged == DamagedData::Salvage)
+        png_set_crc_action(r.png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
     png_read_info(r.png, r.info);
+    if (metadata)
+        readPastLatePaletteChunks(r.png);
     return true;
 }
 
-bool readRows(PngReader& r, PngSource& src, png_bytepp rows, png_uint_32 count) {
-    if (setjmp(src.jump))
+// Every chunk for the metadata alone: the image data are read past like the
+// chunks that nothing is taken from, neither inflated nor checked, and no
+// checksum is checked either, as nothing is decoded and nothing noted.
+bool readChunks(PngReadStruct& r, PngInput& input, PngMetadataReading& metadata) {
+    if (setjmp(png_jmpbuf(r.png)))
         return false;
-    png_read_rows(r.png, rows, nullptr, count);
+    setUpReading(r, input, &metadata);
+    png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    readPastImageData(r.png);
+    png_read_info(r.png, r.info);
+    readPastLatePaletteChunks(r.png);
+    png_read_end(r.png, r.info);
+    return true;
+}
+
+bool readRows(png_structp png, png_bytepp rows, png_uint_32 count) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_rows(png, rows, nullptr, count);
     return true;
 }
 
 // Every pass of an interlaced picture.
-bool readImage(PngReader& r, PngSource& src, png_bytepp rows) {
-    if (setjmp(src.jump))
+bool readImage(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_image(r.png, rows);
+    png_read_image(png, rows);
     return true;
 }
 
-bool readEnd(PngReader& r, PngSource& src) {
-    if (setjmp(src.jump))
+// What follows the image data; its chunks are handed over only when given
+// the info.
+bool readEnd(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_end(r.png, nullptr);
+    png_read_end(png, info);
     return true;
 }
 
-bool prepare(PngReader& r, PngSource& src, bool alpha) {
-    if (setjmp(src.jump))
+bool prepare(PngReadStruct& r, bool alpha) {
+    if (setjmp(png_jmpbuf(r.png)))
         return false;
     chooseTransforms(r.png, r.info, alpha);
     return true;
@@ -164,7 +163,7 @@ uint64_t imageDataBytes(const uint8_t* data, std::size_t size) {
         const uint64_t length = uint64_t(chunk[0]) << 24 | uint64_t(chunk[1]) << 16 |
                                 uint64_t(chunk[2]) << 8 | chunk[3];
         const uint64_t available = size - pos - 8;
-        if (std::memcmp(chunk + 4, "IDAT", 4) == 0)
+        if (std::memcmp(chunk + 4, kPngImageData, 4) == 0)
             total += std::min(length, available);
         if (length + 4 >= available)
             break;
@@ -187,8 +186,12 @@ bool imageDataCanHold(png_structp png, png_infop info, const uint8_t* data, std:
 
 // A PNG stream read up to its pixels, with the output form chosen.
 struct PngDecoding {
-    PngSource src;
-    PngReader r;
+    PngReport report;
+    PngInput input;
+    PngReadStruct r{report};
+    const char* invalidMessage; // replaces the PNG text when set
+    PngMetadataReading metadata;
+    bool wantsMetadata;
     png_uint_32 width = 0, height = 0;
     bool alpha = false;
     bool interlaced = false;
@@ -198,20 +201,12 @@ struct PngDecoding {
     QString lost;
 
     PngDecoding(const uint8_t* data, std::size_t size, const char* invalidMessage,
-                DamagedData damaged)
-        : damaged(damaged) {
-        src.data = data;
-        src.size = size;
-        src.invalidMessage = invalidMessage;
-        r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onError, onWarning);
-        if (r.png)
-            r.info = png_create_info_struct(r.png);
-        if (!r.png || !r.info)
-            throw Error(QStringLiteral("Not enough memory to read a PNG image"));
-        if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-            failWith("not a PNG file");
-        if (!readHeader(r, src, damaged))
-            fail(src);
+                DamagedData damaged, PhotoMetadata* metadataOut = nullptr)
+        : input{data, size}, invalidMessage(invalidMessage), metadata(metadataOut),
+          wantsMetadata(metadataOut != nullptr), damaged(damaged) {
+        checkStart(r, report, input, invalidMessage);
+        if (!readHeader(r, input, damaged, wantsMetadata ? &metadata : nullptr))
+            fail(report, invalidMessage);
         width = png_get_image_width(r.png, r.info);
         height = png_get_image_height(r.png, r.info);
         checkPictureSize(width, height);
@@ -219,18 +214,17 @@ struct PngDecoding {
             failWith(qPrintable(claimsMoreThanItsData(width, height, imageDataBytes(data, size))));
         alpha = hasTransparency(r.png, r.info);
         interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
-        if (!prepare(r, src, alpha))
-            fail(src);
+        if (!prepare(r, alpha))
+            fail(report, invalidMessage);
     }
 
     [[noreturn]] void failWith(const char* reason) {
-        std::snprintf(src.message, sizeof src.message, "%s", reason);
-        fail(src);
+        tessaly::failWith(report, reason, invalidMessage);
     }
 
     // The picture's damage note: the data lost, which matters most, else the
     // first damaged chunk read past.
-    QString damage() const { return !lost.isEmpty() ? lost : QString::fromLatin1(src.damage); }
+    QString damage() const { return !lost.isEmpty() ? lost : QString::fromLatin1(report.damage); }
 
     // Reads rows[0] to rows[height - 1], every pass of an interlaced picture.
     void readAll(std::vector<png_bytep>& rows) {
@@ -239,7 +233,7 @@ struct PngDecoding {
         const bool read =
             interlaced ? readPasses(rows.data()) : readRowRange(rows.data(), 0, height);
         if (!read || !finish())
-            fail(src);
+            fail(report, invalidMessage);
     }
 
     // Reads a picture without interlacing into the sink's bands, one after
@@ -264,7 +258,7 @@ struct PngDecoding {
 
     [[noreturn]] void failBands(BandSink& sink) {
         sink.decodingFailed();
-        fail(src);
+        fail(report, invalidMessage);
     }
 
 private:
@@ -274,7 +268,7 @@ private:
     // keep.
     bool readRowRange(png_bytepp rows, png_uint_32 first, png_uint_32 count) {
         for (png_uint_32 i = 0; i < count; ++i) {
-            if (lost.isEmpty() && readRows(r, src, rows + i, 1))
+            if (lost.isEmpty() && readRows(r.png, rows + i, 1))
                 continue;
             if (lost.isEmpty() &&
                 (first + i == 0 ||
@@ -289,7 +283,7 @@ private:
     // Every pass of an interlaced picture; one that fails once the first
     // rows of the first pass are read leaves those already read.
     bool readPasses(png_bytepp rows) {
-        if (readImage(r, src, rows))
+        if (readImage(r.png, rows))
             return true;
         const int pass = png_get_current_pass_number(r.png);
         return (pass > 0 || png_get_current_row_number(r.png) > 0) &&
@@ -307,13 +301,28 @@ private:
     bool lose(const QString& where) {
         if (damaged != DamagedData::Salvage)
             return false;
-        lost = QStringLiteral("%1 %2").arg(QString::fromLatin1(src.message), where);
+        lost = QStringLiteral("%1 %2").arg(QString::fromLatin1(report.message), where);
         return true;
     }
 
     // Reads what follows the image data; once they failed, nothing more.
     bool finish() {
-        return !lost.isEmpty() || readEnd(r, src) || lose(QStringLiteral("after the image data"));
+        const bool finished = !lost.isEmpty() || readEnd(r.png, wantsMetadata ? r.info : nullptr) ||
+                              lose(QStringLiteral("after the image data"));
+        if (finished && !lost.isEmpty() && wantsMetadata)
+            findMetadataPastDamage();
+        return finished;
+    }
+
+    // Without the info, png_read_end reads past the chunks after the image
+    // data without handing any over.
+    png_infop endInfo() const { return wantsMetadata ? r.info : nullptr; }
+
+    // libpng reads no chunk past the damage that it failed at; the chunks'
+    // lengths lead on to those after it.
+    void findMetadataPastDamage() {
+        metadata.takeEveryChunk(QByteArray::fromRawData(reinterpret_cast<const char*>(input.data),
+                                                        qsizetype(input.size)));
     }
 };
 
@@ -347,6 +356,17 @@ QImage readImage(PngDecoding& d) {
     return image;
 }
 
+// What the chunks say, with no pixel decoded.
+void readMetadataOnly(const QByteArray& bytes, PhotoMetadata* out) {
+    PngReport report;
+    PngInput input{reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+    PngReadStruct r(report);
+    checkStart(r, report, input, nullptr);
+    PngMetadataReading metadata(out);
+    if (!readChunks(r, input, metadata))
+        fail(report, nullptr);
+}
+
 } // namespace
 
 QImage decodePngImage(const uint8_t* data, std::size_t size, const char* invalidMessage) {
@@ -359,8 +379,14 @@ std::unique_ptr<Picture> decodePng(const QByteArray& bytes) {
 }
 
 std::unique_ptr<Picture> decodePng(const QByteArray& bytes, const DecodeOptions& options) {
+    if (options.metadata)
+        *options.metadata = PhotoMetadata();
+    if (options.headersOnly) {
+        readMetadataOnly(bytes, options.metadata);
+        return nullptr;
+    }
     PngDecoding d(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
-                  nullptr, options.damaged);
+                  nullptr, options.damaged, options.metadata);
     if (!d.alpha)
         return decodeOpaque(d, options.sink);
     auto picture = std::make_unique<RasterPicture>(readImage(d));

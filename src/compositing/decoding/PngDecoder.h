@@ -23,7 +23,10 @@ namespace tessaly {
 std::unique_ptr<Picture> decodePng(const QByteArray& bytes);
 // The same, handing an opaque picture without interlacing to the options'
 // sink (when not null) a band of rows at a time as it decodes. Returns null
-// when the sink took the rows.
+// when the sink took the rows. The options' metadata, when asked for, is what
+// the chunks that libpng reads say, those after the image data too (see
+// codecs/PngChunks.h); with headersOnly the image data are read past, not
+// decoded, and the result is null.
 std::unique_ptr<Picture> decodePng(const QByteArray& bytes, const DecodeOptions& options);
 
 // The pixels of a PNG stream in one of RasterPicture's forms, any damage

@@ -1,7 +1,7 @@
 #include "compositing/metadata/XmpPacketFinder.h"
 
+#include "compositing/codecs/PngChunks.h"
 #include "compositing/metadata/BigEndian.h"
-#include "compositing/metadata/Inflate.h"
 
 namespace tessaly {
 
@@ -40,24 +40,6 @@ QByteArray inJpeg(const ByteSource& read) {
     return {};
 }
 
-// iTXt: keyword, compression flag and method, language, translated
-// keyword, then the UTF-8 text.
-QByteArray ofInternationalText(const QByteArray& data) {
-    const QByteArray keyword("XML:com.adobe.xmp\0", 18);
-    if (!data.startsWith(keyword) || data.size() < keyword.size() + 2)
-        return {};
-    const qsizetype flags = keyword.size();
-    const qsizetype language = data.indexOf('\0', flags + 2);
-    const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
-    if (translated < 0)
-        return {};
-    const QByteArray text = data.mid(translated + 1);
-    if (data[flags] == 0)
-        return text;
-    return data[flags + 1] == 0 ? inflateZlib(text, qsizetype(kMaxPacket)).value_or(QByteArray())
-                                : QByteArray();
-}
-
 QByteArray inPng(const ByteSource& read) {
     uint64_t at = 8; // after the signature
     for (int piece = 0; piece < kMaxPieces; ++piece) {
@@ -66,10 +48,12 @@ QByteArray inPng(const ByteSource& read) {
             return {};
         const uint64_t length = bigEndianAt(chunk, 0, 4);
         const QByteArray type = chunk.mid(4);
-        if (type == "IDAT" || type == "IEND")
+        if (type == kPngImageData || type == kPngImageEnd)
             return {};
-        if (type == "iTXt" && length <= kMaxPacket) {
-            const QByteArray xmp = ofInternationalText(read(at + 8, length));
+        if (type == kPngInternationalText && length <= kMaxPacket) {
+            const QByteArray xmp =
+                xmpOfInternationalText(read(at + 8, length), qsizetype(kMaxPacket))
+                    .value_or(QByteArray());
             if (!xmp.isEmpty())
                 return xmp;
         }
