@@ -36,7 +36,7 @@ const std::vector<PictureKind>& table() {
          {"jpg", "jpeg"},
          "JPEG Image File",
          decodeJpeg,
-         false,
+         true,
          OutputFormat::Jpeg,
          false,
          2},

@@ -3,13 +3,15 @@
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
-#include "MetadataProbe.h"
 #include "compositing/encoding/ResultWriter.h"
+#include "MetadataProbe.h"
 #include "StampFixtures.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+// After jpeglib.h (in MetadataProbe.h), whose configuration it reads.
+#include <jerror.h>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -81,5 +83,36 @@ TEST(JpegWriter, SamplesColourAsAsked) {
                 EXPECT_EQ(cinfo.comp_info[0].v_samp_factor, c.v);
                 EXPECT_EQ(cinfo.comp_info[1].h_samp_factor * cinfo.comp_info[1].v_samp_factor, 1);
             });
+    }
+}
+
+// What libjpeg refuses comes back with its message code, as the window shows
+// it, and libjpeg's own words, which tessaly-stamp adds.
+TEST(JpegWriter, RaisesLibjpegsCodeAndText) {
+    Bitmap24 wide;
+    wide.resize(65501, 1);
+    PhotoMetadata oversized;
+    oversized.exif = QByteArray(70000, 'x');
+    const struct {
+        const char* name;
+        Bitmap24 bitmap;
+        PhotoMetadata metadata;
+        int code;
+        const char* text;
+    } cases[] = {{"wider than a JPEG can be",
+                  wide,
+                  {},
+                  JERR_IMAGE_TOO_BIG,
+                  "Maximum supported image dimension is 65500 pixels"},
+                 {"EXIF beyond one segment", photoBitmap(8, 8, 5), oversized, JERR_BAD_LENGTH,
+                  "Bogus marker length"}};
+    for (const auto& c : cases) {
+        try {
+            encodeJpeg(c.bitmap, {}, c.metadata);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JPEG error #%1").arg(c.code)) << c.name;
+            EXPECT_EQ(e.detail(), QLatin1String(c.text)) << c.name;
+        }
     }
 }

@@ -1,35 +1,27 @@
 #include "compositing/decoding/JpegDecoder.h"
 
 #include "compositing/codecs/LibExif.h"
+#include "compositing/codecs/LibJpeg.h"
+#include "compositing/metadata/JpegMetadata.h"
 #include "compositing/decoding/ClaimedSize.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/BitmapPicture.h"
 #include "compositing/picture/Orientation.h"
 #include "compositing/picture/RasterPicture.h"
-#include "platform/Error.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <jpeglib.h>
 #include <vector>
-// After jpeglib.h: some of its message codes exist only in the configuration
-// that jpeglib.h reads.
+// After jpeglib.h (in LibJpeg.h): some of its message codes exist only in the
+// configuration that jpeglib.h reads.
 #include <jerror.h>
 
 namespace tessaly {
 
 namespace {
 
-// libjpeg's errors come back through longjmp with the message code and
-// libjpeg's own text, and are raised as C++ errors once libjpeg's frames are
-// gone. Warnings that mean lost data are kept as the picture's damage note.
-struct JpegErrors {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    int code = 0;
-    char text[JMSG_LENGTH_MAX] = {};
+// Warnings that mean lost data are kept as the picture's damage note, here,
+// where the message function finds it through the decompressor's client data.
+struct DamageNotes {
     DamagedData damaged = DamagedData::Refuse;
     char damage[JMSG_LENGTH_MAX] = {}; // the first warning of lost data
     int damageRow = -1;                // where the picture's data were lost, when known
@@ -38,13 +30,6 @@ struct JpegErrors {
     // 0): a warning in such a scan tells from which row the data are lost.
     int rowsPerBlockRow = 0;
 };
-
-void onErrorExit(j_common_ptr cinfo) {
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    errors->code = cinfo->err->msg_code;
-    cinfo->err->format_message(cinfo, errors->text);
-    std::longjmp(errors->jump, 1);
-}
 
 // Which of libjpeg's warnings mean that the picture lost data, so that some
 // of its pixels are filler (grey, or a scan's detail missing):
@@ -90,43 +75,38 @@ void onMessage(j_common_ptr cinfo, int level) {
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (level >= 0 || !meansLostData(*dinfo))
         return;
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF && errors->damaged == DamagedData::Refuse)
-        onErrorExit(cinfo);
-    if (errors->damage[0])
+    auto* notes = static_cast<DamageNotes*>(cinfo->client_data);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF && notes->damaged == DamagedData::Refuse)
+        libjpeg::exitWithError(cinfo);
+    if (notes->damage[0])
         return;
-    cinfo->err->format_message(cinfo, errors->damage);
-    if (errors->rowsPerBlockRow > 0)
-        errors->damageRow = int(
-            std::min<uint64_t>(uint64_t(dinfo->input_iMCU_row) * uint64_t(errors->rowsPerBlockRow),
+    cinfo->err->format_message(cinfo, notes->damage);
+    if (notes->rowsPerBlockRow > 0)
+        notes->damageRow = int(
+            std::min<uint64_t>(uint64_t(dinfo->input_iMCU_row) * uint64_t(notes->rowsPerBlockRow),
                                dinfo->image_height));
 }
 
-void silence(j_common_ptr) {}
-
 struct JpegReader {
     jpeg_decompress_struct cinfo{};
-    JpegErrors errors;
+    libjpeg::Errors errors;
+    DamageNotes notes;
+    libjpeg::IccProfile icc; // read only when the metadata are asked for
     explicit JpegReader(DamagedData damaged) {
-        cinfo.err = jpeg_std_error(&errors.base);
-        errors.base.error_exit = onErrorExit;
-        errors.base.emit_message = onMessage;
-        errors.base.output_message = silence;
-        errors.damaged = damaged;
+        cinfo.err = libjpeg::useErrors(errors);
+        errors.manager.emit_message = onMessage;
+        cinfo.client_data = &notes;
+        notes.damaged = damaged;
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
     // The window's "JPEG error #%d", with libjpeg's own text as the detail.
-    [[noreturn]] void fail() const {
-        throw Error(format("JPEG error #%s", {QString::number(errors.code)}),
-                    QString::fromLatin1(errors.text));
-    }
+    [[noreturn]] void fail() const { libjpeg::raise(errors); }
     // The first loss of data, as the picture's damage note; empty when none.
     QString damage() const {
-        QString note = QString::fromLatin1(errors.damage);
-        if (!note.isEmpty() && errors.damageRow >= 0)
-            note += QStringLiteral(" (from row %1 of %2)")
-                        .arg(errors.damageRow)
-                        .arg(cinfo.image_height);
+        QString note = QString::fromLatin1(notes.damage);
+        if (!note.isEmpty() && notes.damageRow >= 0)
+            note +=
+                QStringLiteral(" (from row %1 of %2)").arg(notes.damageRow).arg(cinfo.image_height);
         return note;
     }
 };
@@ -135,17 +115,24 @@ bool isCmyk(const jpeg_decompress_struct& cinfo) {
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-bool readHeader(JpegReader& r, const QByteArray& bytes) {
+// Reads the segments in front of the first scan, keeping the EXIF segment
+// (for the orientation) and, when they are asked for, the others that hold
+// metadata.
+bool readHeader(JpegReader& r, const QByteArray& bytes, bool withMetadata) {
     if (setjmp(r.errors.jump))
         return false;
     jpeg_create_decompress(&r.cinfo);
-    jpeg_mem_src(&r.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_save_markers(&r.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    libjpeg::readFrom(r.cinfo, bytes);
+    if (withMetadata)
+        libjpeg::saveMetadataSegments(r.cinfo);
+    else
+        jpeg_save_markers(&r.cinfo, libjpeg::kExif.marker, 0xFFFF);
     jpeg_read_header(&r.cinfo, TRUE);
+    if (withMetadata)
+        r.icc.read(r.cinfo);
     r.cinfo.out_color_space = isCmyk(r.cinfo) ? JCS_CMYK : JCS_EXT_BGR;
     if (!jpeg_has_multiple_scans(&r.cinfo))
-        r.errors.rowsPerBlockRow = r.cinfo.max_v_samp_factor * DCTSIZE;
+        r.notes.rowsPerBlockRow = r.cinfo.max_v_samp_factor * DCTSIZE;
     return true;
 }
 
@@ -173,12 +160,11 @@ bool dataCanHoldPicture(const jpeg_decompress_struct& cinfo) {
 void checkDataHoldsPicture(const JpegReader& r, const QByteArray& bytes) {
     if (dataCanHoldPicture(r.cinfo))
         return;
-    const char* text = r.errors.base.jpeg_message_table[JWRN_JPEG_EOF];
-    throw Error(format("JPEG error #%s", {QString::number(int(JWRN_JPEG_EOF))}),
-                QStringLiteral("%1 (%2)").arg(QString::fromLatin1(text),
-                                              claimsMoreThanItsData(r.cinfo.image_width,
-                                                                    r.cinfo.image_height,
-                                                                    uint64_t(bytes.size()))));
+    libjpeg::raise(JWRN_JPEG_EOF,
+                   QStringLiteral("%1 (%2)").arg(libjpeg::messageText(r.errors, JWRN_JPEG_EOF),
+                                                 claimsMoreThanItsData(r.cinfo.image_width,
+                                                                       r.cinfo.image_height,
+                                                                       uint64_t(bytes.size()))));
 }
 
 // Adobe's CMYK JPEGs store the inks inverted (0 = full ink); other writers
@@ -255,7 +241,7 @@ bool readPixels(JpegReader& r, RowTarget& target, uint8_t* cmykRow) {
         uint8_t* out = target.row(y);
         JSAMPROW row = cmykRow ? cmykRow : out;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
-            onErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
+            libjpeg::exitWithError(reinterpret_cast<j_common_ptr>(&cinfo));
         if (cmykRow)
             cmykToBgr(cmykRow, out, int(cinfo.output_width), inverted);
         target.rowDone(y);
@@ -267,33 +253,18 @@ bool readPixels(JpegReader& r, RowTarget& target, uint8_t* cmykRow) {
 // The orientation that the first EXIF segment gives the picture.
 int orientation(const jpeg_decompress_struct& cinfo) {
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
-            std::memcmp(m->data, "Exif\0\0", 6) == 0)
+        if (libjpeg::holds(*m, libjpeg::kExif))
             return exifOrientation(m->data, m->data_length);
     }
     return 1;
 }
 
-} // namespace
-
-std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes) {
-    return decodeJpeg(bytes, DecodeOptions());
-}
-
-std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, const DecodeOptions& options) {
-    JpegReader r(options.damaged);
-    if (!readHeader(r, bytes))
-        r.fail();
-    checkPictureSize(r.cinfo.image_width, r.cinfo.image_height);
-    checkDataHoldsPicture(r, bytes);
-    // Saved markers are freed with the decoded image's memory: read it first.
-    const int turn = orientation(r.cinfo);
+// Every row is decoded, or the picture is not made at all; rows whose data
+// are lost come out grey, and the picture says so.
+std::unique_ptr<Picture> decodePixels(JpegReader& r, int turn, BandSink* sink) {
     std::vector<uint8_t> cmykRow(isCmyk(r.cinfo) ? std::size_t(r.cinfo.image_width) * 4 : 0);
     uint8_t* const cmyk = cmykRow.empty() ? nullptr : cmykRow.data();
     const int width = int(r.cinfo.image_width), height = int(r.cinfo.image_height);
-    BandSink* const sink = options.sink;
-    // Every row is decoded, or the picture is not made at all; rows whose
-    // data are lost come out grey, and the picture says so.
     std::unique_ptr<Picture> picture;
     if (turn != 1 && isOrientation(turn)) {
         QImage image = RasterPicture::newOpaque(width, height, RasterPicture::Fill::None);
@@ -321,6 +292,26 @@ std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, const DecodeOptions
     }
     picture->setDamage(r.damage());
     return picture;
+}
+
+} // namespace
+
+std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes) {
+    return decodeJpeg(bytes, DecodeOptions());
+}
+
+std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, const DecodeOptions& options) {
+    JpegReader r(options.damaged);
+    if (!readHeader(r, bytes, options.metadata != nullptr))
+        r.fail();
+    // Saved segments are freed with the decoded image's memory: read them first.
+    if (options.metadata)
+        *options.metadata = jpegMetadata(r.cinfo, r.icc.bytes());
+    if (options.headersOnly)
+        return nullptr;
+    checkPictureSize(r.cinfo.image_width, r.cinfo.image_height);
+    checkDataHoldsPicture(r, bytes);
+    return decodePixels(r, orientation(r.cinfo), options.sink);
 }
 
 } // namespace tessaly

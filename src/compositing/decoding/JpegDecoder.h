@@ -19,7 +19,9 @@ namespace tessaly {
 std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes);
 // The same, handing an upright photo to the options' sink (when not null) a
 // band of rows at a time as it decodes. Returns null when the sink took the
-// rows.
+// rows. Fills the options' metadata (when not null) from the segments read
+// with the header, before any row; asked for the headers only, stops there
+// and returns null.
 std::unique_ptr<Picture> decodeJpeg(const QByteArray& bytes, const DecodeOptions& options);
 
 } // namespace tessaly

@@ -1,42 +1,22 @@
 #include "compositing/encoding/JpegWriter.h"
 
-#include "platform/Error.h"
+#include "compositing/codecs/LibJpeg.h"
 #include "compositing/metadata/PhotoshopResources.h"
 #include "compositing/metadata/ResolutionUnits.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <vector>
 
 namespace tessaly {
 
 namespace {
 
-struct JpegErrors {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void onErrorExit(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
-}
-
 // Everything libjpeg owns, released however the encoding ends.
 struct JpegEncoder {
     jpeg_compress_struct cinfo{};
-    JpegErrors errors;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    JpegEncoder() {
-        cinfo.err = jpeg_std_error(&errors.base);
-        errors.base.error_exit = onErrorExit;
-    }
-    ~JpegEncoder() {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-    }
+    libjpeg::Errors errors;
+    libjpeg::MemoryDestination out;
+    JpegEncoder() { cinfo.err = libjpeg::useErrors(errors); }
+    ~JpegEncoder() { jpeg_destroy_compress(&cinfo); }
 };
 
 // The marker segments after the JFIF header, each one's payload whole.
@@ -46,19 +26,18 @@ struct Segment {
 };
 
 std::vector<Segment> metadataSegments(const PhotoMetadata& m) {
+    using namespace libjpeg;
     std::vector<Segment> segments;
     if (!m.exif.isEmpty())
-        segments.push_back({JPEG_APP0 + 1, QByteArray("Exif\0\0", 6) + m.exif});
+        segments.push_back({kExif.marker, payloadOf(kExif, m.exif)});
     if (!m.xmp.isEmpty())
-        segments.push_back(
-            {JPEG_APP0 + 1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + m.xmp});
+        segments.push_back({kXmp.marker, payloadOf(kXmp, m.xmp)});
     if (!m.iptc.isEmpty()) {
         // Photoshop continues a long resource block in further segments.
-        const QByteArray header("Photoshop 3.0\0", 14);
         const QByteArray resources = resourcesWithIptc(m.iptc);
-        const qsizetype room = 65533 - header.size();
+        const qsizetype room = 65533 - kPhotoshop.bytes.size();
         for (qsizetype at = 0; at < resources.size(); at += room)
-            segments.push_back({JPEG_APP0 + 13, header + resources.mid(at, room)});
+            segments.push_back({kPhotoshop.marker, payloadOf(kPhotoshop, resources.mid(at, room))});
     }
     return segments;
 }
@@ -85,7 +64,7 @@ bool encode(JpegEncoder& e, const Bitmap24& bitmap, const JpegSettings& settings
     if (setjmp(e.errors.jump))
         return false;
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &e.buffer, &e.size);
+    e.out.attach(cinfo);
     cinfo.image_width = JDIMENSION(bitmap.width());
     cinfo.image_height = JDIMENSION(bitmap.height());
     cinfo.input_components = 3;
@@ -116,8 +95,8 @@ QByteArray encodeJpeg(const Bitmap24& bitmap, const JpegSettings& settings,
     const std::vector<Segment> segments = metadataSegments(metadata);
     JpegEncoder e;
     if (!encode(e, bitmap, settings, metadata, segments))
-        throw Error(format("JPEG error #%s", {QString::number(e.cinfo.err->msg_code)}));
-    return QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
+        libjpeg::raise(e.errors);
+    return e.out.bytes();
 }
 
 } // namespace tessaly

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/metadata/PhotoMetadata.h"
+#include "compositing/picture/Bitmap24.h"
 
 #include <QByteArray>
 
@@ -21,7 +21,8 @@ struct JpegSettings {
 // readers look in: the resolution in the JFIF header, EXIF and XMP in APP1,
 // the ICC profile in APP2 (libjpeg's own chunking), IPTC in APP13 as
 // Photoshop's resource block. The EXIF block and XMP packet must each fit in
-// one segment. Raises "JPEG error #%d" with libjpeg's message code.
+// one segment. Raises "JPEG error #%d" with libjpeg's message code (and
+// libjpeg's text as the detail).
 QByteArray encodeJpeg(const Bitmap24& bitmap, const JpegSettings& settings,
                       const PhotoMetadata& metadata);
 

@@ -1,6 +1,7 @@
 #include "compositing/metadata/XmpPacketFinder.h"
 
 #include "compositing/codecs/PngChunks.h"
+#include "compositing/codecs/LibJpeg.h"
 #include "compositing/metadata/BigEndian.h"
 
 namespace tessaly {
@@ -14,7 +15,7 @@ constexpr uint64_t kMaxPacket = uint64_t(16) << 20;
 constexpr int kMaxPieces = 4096;
 
 QByteArray inJpeg(const ByteSource& read) {
-    const QByteArray header("http://ns.adobe.com/xap/1.0/\0", 29);
+    const QByteArrayView header = libjpeg::kXmp.bytes;
     uint64_t at = 2; // after the start of image
     for (int piece = 0; piece < kMaxPieces; ++piece) {
         const QByteArray marker = read(at, 4);
@@ -30,7 +31,7 @@ QByteArray inJpeg(const ByteSource& read) {
         const uint64_t length = bigEndianAt(marker, 2, 2);
         if (length < 2)
             return {};
-        if (type == 0xE1 && length - 2 > uint64_t(header.size())) {
+        if (type == libjpeg::kXmp.marker && length - 2 > uint64_t(header.size())) {
             const QByteArray payload = read(at + 4, length - 2);
             if (payload.startsWith(header))
                 return payload.mid(header.size());
