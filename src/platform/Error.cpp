@@ -7,9 +7,7 @@ QString messageOf(const std::exception& e, bool withDetail) {
     auto* own = dynamic_cast<const Error*>(&e);
     if (!own)
         return QString::fromUtf8(e.what());
-    if (!withDetail || own->detail().isEmpty() || own->message().isEmpty())
-        return own->message();
-    return own->message() + QStringLiteral(": ") + own->detail();
+    return withDetail ? own->commandMessage() : own->message();
 }
 
 QString innermost(const std::exception& e, bool withDetail) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
+#include <QString>
 #include <string>
 
 namespace tessaly {
@@ -18,6 +17,14 @@ public:
     // more than the window shows: the window's "JPEG error #42" is a number
     // alone, where tessaly-stamp adds libjpeg's "Empty input file".
     const QString& detail() const noexcept { return detail_; }
+    // What a command's user reads, who may be told more than the window
+    // shows: the message and its detail. An error that knows the system's own
+    // reason, or the file it concerns, says so here instead.
+    virtual QString commandMessage() const {
+        if (detail_.isEmpty() || message_.isEmpty())
+            return message_;
+        return message_ + QStringLiteral(": ") + detail_;
+    }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
@@ -34,7 +41,7 @@ public:
 
 // The message of the innermost error in a chain of nested errors that has one.
 QString innermostMessage(const std::exception& e);
-// The same, followed by ": " and that error's detail when it has one.
+// The same as a command's user reads it (Error::commandMessage).
 QString innermostMessageWithDetail(const std::exception& e);
 
 // Formats printf-style with %s arguments taken as QStrings, the way the

@@ -54,7 +54,7 @@ FileSystemError::FileSystemError(const char* pattern, const QString& path, int e
     : Error(format(pattern, {path, systemErrorText(errorFromErrno(err))})), pattern_(pattern),
       path_(path), err_(err) {}
 
-QString FileSystemError::osMessage() const {
+QString FileSystemError::commandMessage() const {
     return format(pattern_, {path_, osReasonText(err_)});
 }
 

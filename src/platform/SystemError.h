@@ -36,7 +36,7 @@ public:
     FileSystemError(const char* pattern, const QString& path, int err);
     int systemError() const { return err_; }
     // The message with osReasonText's reason.
-    QString osMessage() const;
+    QString commandMessage() const override;
 
 private:
     const char* pattern_;

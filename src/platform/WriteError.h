@@ -13,7 +13,7 @@ public:
     const QString& path() const noexcept { return path_; }
     int systemError() const noexcept { return systemError_; }
     // "Cannot write "out/p10.bmp". No space left on device"
-    QString detailedMessage() const;
+    QString commandMessage() const override;
 
 private:
     QString path_;

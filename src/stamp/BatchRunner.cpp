@@ -1,8 +1,6 @@
 #include "stamp/BatchRunner.h"
 
 #include "platform/Error.h"
-#include "platform/SystemError.h"
-#include "platform/WriteError.h"
 
 #include <algorithm>
 #include <mutex>
@@ -17,13 +15,9 @@ QString caughtMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Out of memory");
-    } catch (const FileSystemError& e) {
-        return e.osMessage(); // a command's user reads the system's own reasons
-    } catch (const WriteError& e) {
-        // The window's "Stream write error" leaves a batch's user guessing
-        // which file, and why.
-        return e.detailedMessage();
     } catch (const std::exception& e) {
+        // A batch's user reads the system's own reasons and the libraries'
+        // words, where the window keeps its texts.
         return innermostMessageWithDetail(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
