@@ -23,14 +23,7 @@ std::unique_ptr<Picture> withoutOptions(const QByteArray& bytes, const DecodeOpt
 
 const std::vector<PictureKind>& table() {
     static const std::vector<PictureKind> kinds = {
-        {"png",
-         {"png"},
-         "Portable Network Graphics",
-         decodePng,
-         true,
-         OutputFormat::Png,
-         false,
-         1},
+        {"png", {"png"}, "Portable Network Graphics", decodePng, true, OutputFormat::Png, false, 1},
         {"gif", {"gif"}, "GIF Image", decodeGif, false, std::nullopt, false, 0},
         {"jpeg",
          {"jpg", "jpeg"},
@@ -118,16 +111,16 @@ QStringList readableExtensions() {
 }
 
 QStringList outputFormatNames() {
-    QStringList names;
+    std::vector<const PictureKind*> writable;
     for (const PictureKind& kind : table()) {
-        if (!kind.output)
-            continue;
-        names << QLatin1String(kind.name);
-        for (const char* e : kind.extensions) {
-            if (QLatin1String(e) != QLatin1String(kind.name))
-                names << QLatin1String(e);
-        }
+        if (kind.output)
+            writable.push_back(&kind);
     }
+    std::sort(writable.begin(), writable.end(),
+              [](const PictureKind* a, const PictureKind* b) { return *a->output < *b->output; });
+    QStringList names;
+    for (const PictureKind* kind : writable)
+        names << QLatin1String(kind->name);
     return names;
 }
 

@@ -53,7 +53,8 @@ QString allKindsPattern();
 
 // Every extension the loader reads, in the table's order.
 QStringList readableExtensions();
-// The --format names, each kind's name first, then its other extensions.
+// The names of the kinds that tessaly-stamp writes, in OutputFormat's order
+// (BMP, the window's own, first); their other extensions are taken too.
 QStringList outputFormatNames();
 
 } // namespace tessaly

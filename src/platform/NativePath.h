@@ -14,10 +14,4 @@ namespace tessaly {
 QByteArray nativePath(const QString& path);
 QString pathFromNative(const QByteArray& bytes);
 
-// The same, for text printed on a terminal: a name is printed with its own
-// bytes, as ls and cp print it.
-inline QByteArray terminalText(const QString& text) {
-    return nativePath(text);
-}
-
 } // namespace tessaly

@@ -111,25 +111,8 @@ StampOption hidden(StampOption option) {
     return option;
 }
 
-// The names of the kinds that tessaly-stamp writes, in OutputFormat's order
-// (BMP, the window's own, first). Their other extensions (jpg, tif) are
-// taken too, without being offered.
-QStringList outputKindNames() {
-    std::vector<const PictureKind*> kinds;
-    for (const PictureKind& kind : pictureKinds()) {
-        if (kind.output)
-            kinds.push_back(&kind);
-    }
-    std::sort(kinds.begin(), kinds.end(),
-              [](const PictureKind* a, const PictureKind* b) { return *a->output < *b->output; });
-    QStringList names;
-    for (const PictureKind* kind : kinds)
-        names << QLatin1String(kind->name);
-    return names;
-}
-
 StampOption formatOption() {
-    const QStringList names = outputKindNames();
+    const QStringList names = outputFormatNames();
     const QString help =
         orList(names) + QStringLiteral("; by default the output name's extension (BMP for "
                                        "another), with -d the picture's own format where it is "
