@@ -2,7 +2,6 @@
 
 #include "compositing/PictureKinds.h"
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
