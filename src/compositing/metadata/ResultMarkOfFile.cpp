@@ -47,7 +47,7 @@ private:
 };
 
 FileMarkCheck unreadable(int err) {
-    return {FileMark::Unreadable, systemErrorText(errorFromErrno(err))};
+    return {FileMark::Unreadable, osReasonText(err)}; // a command's user reads the system's words
 }
 
 } // namespace
