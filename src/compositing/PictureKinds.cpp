@@ -23,14 +23,7 @@ std::unique_ptr<Picture> withoutOptions(const QByteArray& bytes, const DecodeOpt
 
 const std::vector<PictureKind>& table() {
     static const std::vector<PictureKind> kinds = {
-        {"png",
-         {"png"},
-         "Portable Network Graphics",
-         decodePng,
-         true,
-         OutputFormat::Png,
-         false,
-         1},
+        {"png", {"png"}, "Portable Network Graphics", decodePng, true, OutputFormat::Png, false, 1},
         {"gif", {"gif"}, "GIF Image", decodeGif, false, std::nullopt, false, 0},
         {"jpeg",
          {"jpg", "jpeg"},
