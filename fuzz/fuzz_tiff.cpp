@@ -1,6 +1,6 @@
 // libFuzzer entry point for the tiff decoder: both readers (libtiff's RGBA
 // conversion and our own reader of strips and tiles), orientation included.
-#include "compositing/decoding/tiff/TiffFile.h"
+#include "compositing/codecs/LibTiff.h"
 #include "compositing/decoding/tiff/TiffLayout.h"
 #include "compositing/decoding/TiffDecoder.h"
 #include "FuzzDecode.h"
@@ -13,7 +13,7 @@ bool tooLargeToFuzz(const uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const tessaly::TiffFile file(bytes);
+        const tessaly::LibTiffReader file(bytes);
         const tessaly::TiffLayout layout = tessaly::readLayout(file.tiff());
         return uint64_t(layout.width) * layout.height > (uint64_t(1) << 20);
     } catch (const tessaly::Error&) {

@@ -30,6 +30,7 @@ struct DecodeOptions {
     // IPTC, ICC profile, resolution) as the decoder reads it, so that no file
     // is read or parsed twice.
     PhotoMetadata* metadata = nullptr;
+    bool headersOnly = false; // fill the metadata and stop: no pixels, the result is null
 };
 
 } // namespace tessaly
