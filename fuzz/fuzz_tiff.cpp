@@ -1,8 +1,10 @@
 // libFuzzer entry point for the tiff decoder: both readers (libtiff's RGBA
-// conversion and our own reader of strips and tiles), orientation included.
+// conversion and our own reader of strips and tiles), orientation included,
+// and the metadata read from the same open file, as tessaly-stamp asks.
 #include "compositing/codecs/LibTiff.h"
 #include "compositing/decoding/tiff/TiffLayout.h"
 #include "compositing/decoding/TiffDecoder.h"
+#include "compositing/metadata/PhotoMetadata.h"
 #include "FuzzDecode.h"
 
 namespace {
@@ -21,11 +23,19 @@ bool tooLargeToFuzz(const uint8_t* data, std::size_t size) {
     }
 }
 
+std::unique_ptr<tessaly::Picture> decodeWithMetadata(const QByteArray& bytes,
+                                                     const tessaly::DecodeOptions& options) {
+    tessaly::PhotoMetadata metadata;
+    tessaly::DecodeOptions asked = options;
+    asked.metadata = &metadata;
+    return tessaly::decodeTiff(bytes, asked);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (tooLargeToFuzz(data, size))
         return 0;
-    tessaly::fuzz::salvageAndDraw(tessaly::decodeTiff, data, size);
+    tessaly::fuzz::salvageAndDraw(decodeWithMetadata, data, size);
     return tessaly::fuzz::decodeAndDraw(tessaly::decodeTiff, data, size);
 }
