@@ -44,7 +44,7 @@ const std::vector<PictureKind>& table() {
          true,
          5},
         {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, false, std::nullopt, true, 6},
-        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, false, OutputFormat::Tiff, false, 7},
+        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, true, OutputFormat::Tiff, false, 7},
     };
     return kinds;
 }

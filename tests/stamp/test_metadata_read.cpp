@@ -2,13 +2,19 @@
 // container keeps it; damaged containers give what is whole and never a read
 // outside the file.
 
+#include "compositing/decoding/BandSink.h"
+#include "compositing/decoding/PictureLoader.h"
+#include "compositing/decoding/TiffDecoder.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/XmpPacketFinder.h"
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
 #include "PngChunkFixtures.h"
+#include "platform/Error.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <QtEndian>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -143,20 +149,116 @@ TEST(MetadataReader, ReadsJfifDensity) {
     }
 }
 
+namespace {
+
+// What photoTiff holds, as the reader gives it.
+void expectPhotoTiffMetadata(const PhotoMetadata& m, const char* label) {
+    EXPECT_EQ(m.icc, displayP3Profile()) << label;
+    EXPECT_EQ(m.xmp, photoXmp()) << label;
+    EXPECT_EQ(m.iptc, photoIptc()) << label;
+    EXPECT_EQ(m.resolution, (Resolution{Resolution::Unit::Inch, 300, 300})) << label;
+    Probe p;
+    probeExif(m.exif, p);
+    EXPECT_EQ(p.make, QByteArray(kMake, sizeof kMake)) << label;
+    EXPECT_EQ(p.takenAt, QByteArray(kTakenAt, sizeof kTakenAt)) << label;
+    EXPECT_NEAR(p.exposure, 1.0 / 125, 1e-6) << label;
+}
+
+} // namespace
+
 // TIFF's tags in either byte order: the EXIF directory becomes an EXIF block
 // with the first directory's descriptive tags.
 TEST(MetadataReader, ReadsTiffTagsAndItsExifDirectory) {
-    for (const char* mode : {"wl", "wb"}) {
-        const PhotoMetadata m = readPhotoMetadata(photoTiff(mode));
-        EXPECT_EQ(m.icc, displayP3Profile()) << mode;
-        EXPECT_EQ(m.xmp, photoXmp()) << mode;
-        EXPECT_EQ(m.iptc, photoIptc()) << mode;
-        EXPECT_EQ(m.resolution, (Resolution{Resolution::Unit::Inch, 300, 300})) << mode;
-        Probe p;
-        probeExif(m.exif, p);
-        EXPECT_EQ(p.make, QByteArray(kMake, sizeof kMake)) << mode;
-        EXPECT_EQ(p.takenAt, QByteArray(kTakenAt, sizeof kTakenAt)) << mode;
-        EXPECT_NEAR(p.exposure, 1.0 / 125, 1e-6) << mode;
+    for (const char* mode : {"wl", "wb"})
+        expectPhotoTiffMetadata(readPhotoMetadata(photoTiff(mode)), mode);
+}
+
+namespace {
+
+// Takes every band it is offered; TIFF pictures are decoded whole all the same.
+class EveryBand final : public BandSink {
+public:
+    bool begin(int width, int height) override {
+        band_.resize(width, height);
+        return true;
+    }
+    Bitmap24& band(int) override { return band_; }
+    void bandDecoded() override {}
+    void decodingFailed() override {}
+    void decodedDamaged(const QString&) override {}
+
+private:
+    Bitmap24 band_;
+};
+
+// An Intel-order TIFF whose first directory claims a width of 60000 pixels,
+// far more than its strips hold.
+QByteArray claimingWideRows(QByteArray tiff) {
+    const quint32 ifd = qFromLittleEndian<quint32>(tiff.constData() + 4);
+    for (quint16 i = 0; i < qFromLittleEndian<quint16>(tiff.constData() + ifd); ++i) {
+        char* entry = tiff.data() + ifd + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(entry) == TIFFTAG_IMAGEWIDTH)
+            qToLittleEndian(quint16(60000), entry + 8); // a SHORT, or a LONG's low half
+    }
+    return tiff;
+}
+
+} // namespace
+
+// The decoder reads the metadata from the file it has open, however the
+// picture is asked for: whole, in bands, salvaging damage, through the
+// loader, or the headers alone (no picture); and before it refuses a header
+// that claims more than the file holds.
+TEST(TiffDecoder, FillsTheMetadataFromTheFileItReads) {
+    const QByteArray photo = photoTiff("wl");
+    EveryBand bands;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::function<std::unique_ptr<Picture>(const QByteArray&, PhotoMetadata*)> decode;
+        enum { Decoded, Nothing, Refused } outcome;
+    };
+    const Case cases[] = {
+        {"whole", photo,
+         [](auto& f, auto* m) {
+             return decodeTiff(f, {nullptr, {}, m});
+         },
+         Case::Decoded},
+        {"bands", photo,
+         [&](auto& f, auto* m) {
+             return decodeTiff(f, {&bands, {}, m});
+         },
+         Case::Decoded},
+        {"salvaging", photo,
+         [](auto& f, auto* m) {
+             return decodeTiff(f, {nullptr, DamagedData::Salvage, m});
+         },
+         Case::Decoded},
+        {"loader", photo,
+         [](auto& f, auto* m) {
+             return decodePicture("photo.tif", f, {nullptr, {}, m});
+         },
+         Case::Decoded},
+        {"headers only", photo,
+         [](auto& f, auto* m) {
+             return decodeTiff(f, {nullptr, {}, m, true});
+         },
+         Case::Nothing},
+        {"refused", claimingWideRows(photo),
+         [](auto& f, auto* m) {
+             return decodeTiff(f, {nullptr, {}, m});
+         },
+         Case::Refused},
+    };
+    for (const Case& c : cases) {
+        PhotoMetadata m;
+        try {
+            const std::unique_ptr<Picture> picture = c.decode(c.file, &m);
+            EXPECT_EQ(picture != nullptr, c.outcome == Case::Decoded) << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(c.outcome, Case::Refused) << c.name << ": " << e.what();
+        }
+        expectPhotoTiffMetadata(m, c.name);
     }
 }
 

@@ -1,10 +1,11 @@
 #include "compositing/decoding/TiffDecoder.h"
 
+#include "compositing/codecs/LibTiff.h"
 #include "compositing/decoding/ClaimedSize.h"
-#include "compositing/decoding/tiff/TiffFile.h"
 #include "compositing/decoding/tiff/TiffLayout.h"
 #include "compositing/decoding/tiff/TiffRgbaReader.h"
 #include "compositing/decoding/tiff/TiffSampleReader.h"
+#include "compositing/metadata/TiffMetadata.h"
 #include "compositing/picture/Orientation.h"
 #include "compositing/picture/RasterPicture.h"
 
@@ -52,7 +53,13 @@ std::unique_ptr<Picture> decodeTiff(const QByteArray& bytes) {
 }
 
 std::unique_ptr<Picture> decodeTiff(const QByteArray& bytes, const DecodeOptions& options) {
-    TiffFile file(bytes);
+    LibTiffReader file(bytes);
+    // Before the layout's checks, so that a picture over the program's limits
+    // still tells what it says about itself.
+    if (options.metadata)
+        *options.metadata = tiffMetadata(file.tiff(), bytes);
+    if (options.headersOnly)
+        return nullptr;
     const TiffLayout layout = readLayout(file.tiff());
     checkFileCanHold(file.tiff(), layout, uint64_t(bytes.size()));
     QString damage;

@@ -16,7 +16,9 @@ namespace tessaly {
 // Raises "Invalid image" (with libtiff's reason as its detail), also for a
 // header that claims far more pixels than the file could hold, and for a
 // strip or tile that cannot be read unless damage is salvaged, which keeps
-// what can be read and notes the damage.
+// what can be read and notes the damage. The metadata that the options ask
+// for is read from the same open file (metadata/TiffMetadata.h) as soon as
+// its first directory is, so that a picture refused later still gives it.
 std::unique_ptr<Picture> decodeTiff(const QByteArray& bytes);
 std::unique_ptr<Picture> decodeTiff(const QByteArray& bytes, const DecodeOptions& options);
 

@@ -1,9 +1,12 @@
-#include "compositing/decoding/tiff/TiffFile.h"
-#include "platform/Error.h"
+#include "compositing/metadata/TiffMetadata.h"
+
+#include "compositing/codecs/LibTiff.h"
+#include "compositing/decoding/TiffDecoder.h"
 #include "compositing/metadata/ExifFields.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/PhotoshopResources.h"
 #include "compositing/metadata/TiffDirectoryReader.h"
+#include "platform/Error.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,22 +14,6 @@
 namespace tessaly {
 
 namespace {
-
-// The first directory's text tags that an EXIF block's first directory
-// holds too: what describes the picture rather than its storage.
-constexpr uint32_t kDescriptiveTags[] = {
-    TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,   TIFFTAG_MODEL,        TIFFTAG_SOFTWARE,
-    TIFFTAG_DATETIME,         TIFFTAG_ARTIST, TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT,
-};
-constexpr uint16_t kTypeAscii = 2;
-
-QByteArray bytesTag(TIFF* tif, uint32_t tag) {
-    uint32_t count = 0;
-    const void* data = nullptr;
-    if (!TIFFGetField(tif, tag, &count, &data) || !data)
-        return {};
-    return QByteArray(static_cast<const char*>(data), qsizetype(count));
-}
 
 std::optional<Resolution> resolutionOf(TIFF* tif) {
     float x = 0, y = 0;
@@ -52,11 +39,11 @@ QByteArray exifOf(TIFF* tif, const QByteArray& file) {
     TIFFGetField(tif, TIFFTAG_GPSIFD, &gps);
     if (!TIFFIsBigTIFF(tif)) // the directory reader knows classic TIFF only
         fields = readTiffExifDirectories(file, exif, gps);
-    for (uint32_t tag : kDescriptiveTags) {
+    for (uint16_t tag : kDescriptiveTiffTags) {
         const char* text = nullptr;
         if (TIFFGetField(tif, tag, &text) && text && *text) {
             const QByteArray value(text, qsizetype(std::strlen(text)) + 1); // with its zero
-            fields.picture.push_back({uint16_t(tag), kTypeAscii, uint32_t(value.size()), value});
+            fields.picture.push_back({tag, TIFF_ASCII, uint32_t(value.size()), value});
         }
     }
     return exifBlockOf(fields);
@@ -64,18 +51,22 @@ QByteArray exifOf(TIFF* tif, const QByteArray& file) {
 
 } // namespace
 
+PhotoMetadata tiffMetadata(TIFF* tif, const QByteArray& file) {
+    PhotoMetadata found;
+    found.icc = tiffBytesTag(tif, TIFFTAG_ICCPROFILE);
+    found.xmp = tiffBytesTag(tif, TIFFTAG_XMLPACKET);
+    found.iptc = tiffBytesTag(tif, TIFFTAG_RICHTIFFIPTC);
+    if (found.iptc.isEmpty())
+        found.iptc = iptcOfResources(tiffBytesTag(tif, TIFFTAG_PHOTOSHOP));
+    found.resolution = resolutionOf(tif);
+    found.exif = exifOf(tif, file);
+    return found;
+}
+
 PhotoMetadata readTiffMetadata(const QByteArray& file) {
     PhotoMetadata found;
     try {
-        const TiffFile tiff(file);
-        TIFF* tif = tiff.tiff();
-        found.icc = bytesTag(tif, TIFFTAG_ICCPROFILE);
-        found.xmp = bytesTag(tif, TIFFTAG_XMLPACKET);
-        found.iptc = bytesTag(tif, TIFFTAG_RICHTIFFIPTC);
-        if (found.iptc.isEmpty())
-            found.iptc = iptcOfResources(bytesTag(tif, TIFFTAG_PHOTOSHOP));
-        found.resolution = resolutionOf(tif);
-        found.exif = exifOf(tif, file);
+        decodeTiff(file, {nullptr, DamagedData::Refuse, &found, true});
     } catch (const Error&) {
         // libtiff cannot read the first directory: the loader says so.
     }

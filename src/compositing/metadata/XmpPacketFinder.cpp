@@ -3,6 +3,7 @@
 #include "compositing/codecs/PngChunks.h"
 #include "compositing/codecs/LibJpeg.h"
 #include "compositing/metadata/BigEndian.h"
+#include "compositing/metadata/TiffDirectoryWalk.h"
 
 namespace tessaly {
 
@@ -64,28 +65,14 @@ QByteArray inPng(const ByteSource& read) {
 }
 
 // A classic TIFF's first directory: its tag 700, XMLPacket.
-QByteArray inTiff(const ByteSource& read, bool intel) {
-    const auto number = [intel](const QByteArray& bytes, qsizetype at, int count) {
-        uint64_t v = 0;
-        for (int i = 0; i < count; ++i)
-            v = (v << 8) | uint8_t(bytes[at + (intel ? count - 1 - i : i)]);
-        return v;
-    };
-    const QByteArray header = read(4, 4);
-    if (header.size() < 4)
+QByteArray inTiff(const ByteSource& read) {
+    const std::optional<TiffDirectoryWalk> walk = TiffDirectoryWalk::of(read);
+    if (!walk)
         return {};
-    const uint64_t directory = number(header, 0, 4);
-    const QByteArray count = read(directory, 2);
-    if (count.size() < 2)
-        return {};
-    const uint64_t entries = number(count, 0, 2);
-    const QByteArray table = read(directory + 2, entries * 12);
-    for (qsizetype e = 0; e + 12 <= table.size(); e += 12) {
-        const uint64_t tag = number(table, e, 2), type = number(table, e + 2, 2);
-        const uint64_t size = number(table, e + 4, 4);
-        if (tag != 700 || (type != 1 && type != 7) || size > kMaxPacket)
+    for (const TiffDirectoryWalk::Entry& e : walk->directory(walk->firstDirectory()).entries) {
+        if (e.tag != 700 || (e.type != 1 && e.type != 7) || e.count > kMaxPacket)
             continue;
-        return size <= 4 ? table.mid(e + 8, qsizetype(size)) : read(number(table, e + 8, 4), size);
+        return walk->value(e, e.count);
     }
     return {};
 }
@@ -99,17 +86,12 @@ QByteArray findXmpPacket(const ByteSource& read) {
     if (start == QByteArray("\x89PNG\r\n\x1A\n", 8))
         return inPng(read);
     if (start.startsWith(QByteArray("II*\0", 4)) || start.startsWith(QByteArray("MM\0*", 4)))
-        return inTiff(read, start.startsWith("II"));
+        return inTiff(read);
     return {};
 }
 
 QByteArray findXmpPacket(const QByteArray& file) {
-    return findXmpPacket([&file](uint64_t offset, uint64_t length) {
-        if (offset >= uint64_t(file.size()))
-            return QByteArray();
-        return file.mid(qsizetype(offset),
-                        qsizetype(std::min<uint64_t>(length, uint64_t(file.size()) - offset)));
-    });
+    return findXmpPacket(byteSourceOf(file));
 }
 
 } // namespace tessaly

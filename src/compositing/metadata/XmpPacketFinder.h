@@ -1,14 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <QByteArray>
+#include "compositing/metadata/ByteSource.h"
 
 namespace tessaly {
-
-// Reads up to `length` bytes of a file from `offset`: fewer at its end, none
-// past it or when the file cannot be read.
-using ByteSource = std::function<QByteArray(uint64_t offset, uint64_t length)>;
 
 // The XMP packet of a JPEG, PNG or classic TIFF file, found by reading only
 // what lies before the pixels (JPEG segments, PNG chunks) or the first

@@ -1,6 +1,6 @@
 #include "compositing/decoding/tiff/TiffChunks.h"
 
-#include "compositing/decoding/tiff/TiffFile.h"
+#include "compositing/codecs/LibTiff.h"
 #include "platform/Error.h"
 
 #include <algorithm>

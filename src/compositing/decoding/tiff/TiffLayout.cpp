@@ -1,6 +1,6 @@
 #include "compositing/decoding/tiff/TiffLayout.h"
 
-#include "compositing/decoding/tiff/TiffFile.h"
+#include "compositing/codecs/LibTiff.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Orientation.h"
 

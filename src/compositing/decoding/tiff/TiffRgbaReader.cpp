@@ -1,6 +1,6 @@
 #include "compositing/decoding/tiff/TiffRgbaReader.h"
 
-#include "compositing/decoding/tiff/TiffFile.h"
+#include "compositing/codecs/LibTiff.h"
 #include "compositing/picture/RasterPicture.h"
 
 #include <algorithm>
