@@ -23,28 +23,14 @@ std::unique_ptr<Picture> withoutOptions(const QByteArray& bytes, const DecodeOpt
 
 const std::vector<PictureKind>& table() {
     static const std::vector<PictureKind> kinds = {
-        {"png", {"png"}, "Portable Network Graphics", decodePng, true, OutputFormat::Png, false, 1},
-        {"gif", {"gif"}, "GIF Image", decodeGif, false, std::nullopt, false, 0},
-        {"jpeg",
-         {"jpg", "jpeg"},
-         "JPEG Image File",
-         decodeJpeg,
-         true,
-         OutputFormat::Jpeg,
-         false,
-         2},
-        {"bmp", {"bmp"}, "Bitmaps", withoutOptions<decodeBmp>, false, OutputFormat::Bmp, false, 3},
-        {"ico", {"ico"}, "Icons", withoutOptions<decodeIco>, false, std::nullopt, false, 4},
-        {"emf",
-         {"emf"},
-         "Enhanced Metafiles",
-         withoutOptions<decodeEmf>,
-         false,
-         std::nullopt,
-         true,
-         5},
-        {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, false, std::nullopt, true, 6},
-        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, true, OutputFormat::Tiff, false, 7},
+        {"png", {"png"}, "Portable Network Graphics", decodePng, OutputFormat::Png, false, 1},
+        {"gif", {"gif"}, "GIF Image", decodeGif, std::nullopt, false, 0},
+        {"jpeg", {"jpg", "jpeg"}, "JPEG Image File", decodeJpeg, OutputFormat::Jpeg, false, 2},
+        {"bmp", {"bmp"}, "Bitmaps", withoutOptions<decodeBmp>, OutputFormat::Bmp, false, 3},
+        {"ico", {"ico"}, "Icons", withoutOptions<decodeIco>, std::nullopt, false, 4},
+        {"emf", {"emf"}, "Enhanced Metafiles", withoutOptions<decodeEmf>, std::nullopt, true, 5},
+        {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, std::nullopt, true, 6},
+        {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, OutputFormat::Tiff, false, 7},
     };
     return kinds;
 }

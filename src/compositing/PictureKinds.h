@@ -20,14 +20,14 @@ namespace tessaly {
 // the one table of these rows.
 struct PictureKind {
     // Decoders that can hand a picture to a sink a band of rows at a time do
-    // so when the options give one; the others decode it whole.
+    // so when the options give one; the others decode it whole. A decoder of
+    // a kind that carries metadata fills the options' metadata as it reads.
     using Decoder = std::unique_ptr<Picture> (*)(const QByteArray&, const DecodeOptions&);
 
     const char* name;                    // the format's name for --format, "jpeg"
     std::vector<const char*> extensions; // lower case, the usual one for new files first
     const char* dialogLabel;             // the window's filter text before " (*.ext)"
     Decoder decode;
-    bool decodesMetadata; // its decoder fills DecodeOptions::metadata itself
     std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
     bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
     int allFilterRank;                  // place of its extensions in the window's "All" filter

@@ -1,7 +1,6 @@
 #include "compositing/decoding/PictureLoader.h"
 
 #include "compositing/decoding/PictureFile.h"
-#include "compositing/metadata/MetadataReader.h"
 #include "compositing/PictureKinds.h"
 #include "platform/Error.h"
 
@@ -45,12 +44,7 @@ QByteArray readPictureBytes(const QString& path) {
 
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
                                        const DecodeOptions& options) {
-    const PictureKind& kind = kindOf(path);
-    // Until every decoder reads the metadata with the pixels, the others'
-    // are read from the same bytes.
-    if (options.metadata && !kind.decodesMetadata)
-        *options.metadata = readPhotoMetadata(fileBytes);
-    return kind.decode(fileBytes, options);
+    return kindOf(path).decode(fileBytes, options);
 }
 
 std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options) {
