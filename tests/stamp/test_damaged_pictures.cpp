@@ -5,7 +5,7 @@
 // taken. The loader keeps the window's texts and notes the damage.
 
 #include "compositing/decoding/PictureLoader.h"
-#include "DamagedFiles.h"
+#include "compositing/DamagedFiles.h"
 #include "platform/Error.h"
 #include "StampFixtures.h"
 

@@ -5,8 +5,9 @@
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
-#include "MetadataProbe.h"
-#include "PhotoFixtures.h"
+#include "compositing/MetadataProbe.h"
+#include "compositing/PhotoFixtures.h"
+#include "StampFixtures.h"
 #include "compositing/metadata/ResultMark.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // play no part in making it.
 
 #include "compositing/picture/Bitmap24.h"
-#include "StampFixtures.h"
+#include "SampleFiles.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "DamagedFiles.h"
 #include "platform/Error.h"
-#include "StampFixtures.h"
+#include "SampleFiles.h"
 
 #include <cstring>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/ResultWriter.h"
 #include "MetadataProbe.h"
-#include "StampFixtures.h"
+#include "SampleFiles.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // What a result file says about itself, read back through libjpeg, libpng,
 // libtiff and libexif rather than through the program's own readers.
 
-#include "StampFixtures.h"
+#include "SampleFiles.h"
 
 #include <cmath>
 #include <cstdlib>
