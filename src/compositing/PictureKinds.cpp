@@ -45,8 +45,10 @@ std::span<const PictureKind> pictureKinds() {
     return table();
 }
 
-const PictureKind* kindOfExtension(const QString& extension) {
+const PictureKind* kindOfExtension(const QString& extension, PictureReader reader) {
     for (const PictureKind& kind : table()) {
+        if (reader == PictureReader::Window && !kind.dialogLabel)
+            continue;
         for (const char* e : kind.extensions) {
             if (extension.compare(QLatin1String(e), Qt::CaseInsensitive) == 0)
                 return &kind;
@@ -64,6 +66,8 @@ const PictureKind& kindOfOutput(OutputFormat format) {
 std::vector<KindFilter> kindFilters() {
     std::vector<KindFilter> filters;
     for (const PictureKind& kind : table()) {
+        if (!kind.dialogLabel)
+            continue;
         for (const char* e : kind.extensions)
             filters.push_back({QLatin1String(kind.dialogLabel) + QStringLiteral(" (") + pattern(e) +
                                    QLatin1Char(')'),
@@ -74,8 +78,10 @@ std::vector<KindFilter> kindFilters() {
 
 QString allKindsPattern() {
     std::vector<const PictureKind*> ranked;
-    for (const PictureKind& kind : table())
-        ranked.push_back(&kind);
+    for (const PictureKind& kind : table()) {
+        if (kind.dialogLabel)
+            ranked.push_back(&kind);
+    }
     std::stable_sort(ranked.begin(), ranked.end(), [](const PictureKind* a, const PictureKind* b) {
         return a->allFilterRank < b->allFilterRank;
     });

@@ -26,18 +26,26 @@ struct PictureKind {
 
     const char* name;                    // the format's name for --format, "jpeg"
     std::vector<const char*> extensions; // lower case, the usual one for new files first
-    const char* dialogLabel;             // the window's filter text before " (*.ext)"
+    // The window's filter text before " (*.ext)"; null for a kind that only
+    // tessaly-stamp reads, which the window refuses as an unknown extension.
+    const char* dialogLabel;
     Decoder decode;
     std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
     bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
     int allFilterRank;                  // place of its extensions in the window's "All" filter
 };
 
+// Who reads a picture: the window reads its own kinds, tessaly-stamp every
+// kind of the table.
+enum class PictureReader { Window, Stamp };
+
 // The table, in the order of the window's dialog filters.
 std::span<const PictureKind> pictureKinds();
 
-// The kind that reads files of this extension (any letter case), or null.
-const PictureKind* kindOfExtension(const QString& extension);
+// The kind that reads files of this extension (any letter case) for this
+// reader, or null.
+const PictureKind* kindOfExtension(const QString& extension,
+                                   PictureReader reader = PictureReader::Stamp);
 
 // The kind that tessaly-stamp writes as `format`.
 const PictureKind& kindOfOutput(OutputFormat format);
@@ -51,7 +59,7 @@ struct KindFilter {
 std::vector<KindFilter> kindFilters();
 QString allKindsPattern();
 
-// Every extension the loader reads, in the table's order.
+// Every extension that tessaly-stamp reads, in the table's order.
 QStringList readableExtensions();
 // The names of the kinds that tessaly-stamp writes, in OutputFormat's order
 // (BMP, the window's own, first); their other extensions are taken too.

@@ -3,15 +3,15 @@
 #include "about/VersionInfo.h"
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
+#include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/picture/PixelBuffer.h"
+#include "compositing/stamping/StampPicture.h"
 #include "platform/FolderPath.h"
 #include "stamp/BatchConsole.h"
 #include "stamp/BatchRunner.h"
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
-#include "compositing/metadata/ResultMarkOfFile.h"
 #include "stamp/StampCompletion.h"
-#include "compositing/stamping/StampPicture.h"
 
 #include <thread>
 
@@ -155,8 +155,8 @@ int stamp(const StampOptions& options, const StampConsole& console, const std::a
         printLine(console.err, note);
     Bitmap24 watermark;
     try {
-        const auto picture =
-            loadPicture(options.watermark, {nullptr, decodingFor(options.damaged)});
+        const auto picture = loadPicture(options.watermark, {nullptr, decodingFor(options.damaged)},
+                                         PictureReader::Stamp);
         if (const QString warning = damageWarning(picture->damage(), options.damaged);
             !warning.isEmpty())
             printLine(console.err, options.watermark + QStringLiteral(": ") + warning);

@@ -17,9 +17,9 @@ qsizetype fileNameStart(const QString& path) {
 }
 
 // The decoder that the path's extension names.
-const PictureKind& kindOf(const QString& path) {
+const PictureKind& kindOf(const QString& path, PictureReader reader = PictureReader::Stamp) {
     const QString extension = pictureExtension(path);
-    const PictureKind* kind = kindOfExtension(extension);
+    const PictureKind* kind = kindOfExtension(extension, reader);
     if (!kind)
         throw Error(format("Unknown picture file extension (.%s)", {extension}));
     return *kind;
@@ -47,8 +47,10 @@ std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fi
     return kindOf(path).decode(fileBytes, options);
 }
 
-std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options) {
-    return decodePicture(path, readPictureBytes(path), options);
+std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options,
+                                     PictureReader reader) {
+    const PictureKind& kind = kindOf(path, reader); // told before the file is opened
+    return kind.decode(readPictureFile(path, kMaxPictureFileBytes), options);
 }
 
 } // namespace tessaly

@@ -3,6 +3,7 @@
 #include "compositing/decoding/BandSink.h"
 #include "compositing/decoding/DecodeOptions.h"
 #include "compositing/picture/Picture.h"
+#include "compositing/PictureKinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,23 +21,25 @@ constexpr int64_t kMaxPictureFileBytes = (int64_t(1) << 30) + (int64_t(1) << 20)
 // of the file name, empty when the name has none.
 QString pictureExtension(const QString& path);
 
-// Whether the loader reads files of this extension (any letter case).
+// Whether tessaly-stamp reads files of this extension (any letter case).
 bool readsPictureExtension(const QString& extension);
 
 // Reads the file at path with the decoder that its extension names (bmp, jpg,
-// jpeg, png, gif, ico, wmf, emf, tif, tiff, in any letter case); the content
-// is never examined to choose. Raises for an unknown extension, a file that
+// jpeg, png, gif, ico, wmf, emf, tif, tiff, in any letter case, for the
+// window; tessaly-stamp reads more); the content is never examined to
+// choose. Raises for an extension the reader does not know, a file that
 // cannot be opened or read, and content the decoder rejects. The options'
 // sink, when given, is offered the rows of a picture that decodes straight
 // into the blend's 24-bit form (upright JPEG photos, opaque PNGs without
 // interlacing) a band at a time; the result is null when it took them. A
 // picture whose data are damaged carries a note of it (Picture::damage, or
 // BandSink::decodedDamaged); by default it is read as the window reads it.
-std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options = {});
+std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& options = {},
+                                     PictureReader reader = PictureReader::Window);
 
-// loadPicture's two halves, for a caller that looks at a file's bytes before
-// its pixels are decoded: the whole file, read as loadPicture reads it (raises
-// for an unknown extension and a file that cannot be read)...
+// loadPicture's two halves, for tessaly-stamp, which looks at a file's bytes
+// before its pixels are decoded: the whole file, read as loadPicture reads it
+// (raises for an unknown extension and a file that cannot be read)...
 QByteArray readPictureBytes(const QString& path);
 // ...and the picture those bytes hold, decoded as the path's extension says.
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
