@@ -30,10 +30,10 @@ public:
     virtual void drawPreview(QPainter& painter, const QRect& rect,
                              const QColor& background) const = 0;
 
-    // The first problem its decoder met in the file's data where it read on
-    // past it ("data end early at row 1297 of 3000", or the library's own
-    // words): some pixels are filler, not the picture. Empty for a picture
-    // decoded whole.
+    // The damage its decoder met in the file's data and read on past ("data
+    // end early at row 1297 of 3000", or the library's own words): pixels
+    // from there on may be filler rather than the picture, or a damaged
+    // chunk was left out. Empty for a file read whole and sound.
     const QString& damage() const { return damage_; }
     void setDamage(QString note) { damage_ = std::move(note); }
 
