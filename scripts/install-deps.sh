@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation help2man
   libcurl4-openssl-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libheif-dev libheif-examples libavif-bin
   openssl
   desktop-file-utils appstream man-db parallel
 )

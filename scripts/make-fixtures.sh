@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh fixtures
 kinds=("$@")
-[[ ${#kinds[@]} -gt 0 ]] || kinds=(bmp ico jpeg png gif tiff)
+[[ ${#kinds[@]} -gt 0 ]] || kinds=(bmp ico jpeg png gif tiff heif)
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 python3 scripts/fixtures/source_pictures.py "$src"

@@ -2,6 +2,7 @@
 
 #include "compositing/decoding/BmpDecoder.h"
 #include "compositing/decoding/GifDecoder.h"
+#include "compositing/decoding/HeifDecoder.h"
 #include "compositing/decoding/IcoDecoder.h"
 #include "compositing/decoding/JpegDecoder.h"
 #include "compositing/decoding/MetafileDecoder.h"
@@ -31,6 +32,9 @@ const std::vector<PictureKind>& table() {
         {"emf", {"emf"}, "Enhanced Metafiles", withoutOptions<decodeEmf>, std::nullopt, true, 5},
         {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, std::nullopt, true, 6},
         {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, OutputFormat::Tiff, false, 7},
+        {"heic", {"heic"}, nullptr, decodeHeif, OutputFormat::Heic, false, 0, false},
+        {"heif", {"heif", "hif"}, nullptr, decodeHeif, std::nullopt, false, 0, false},
+        {"avif", {"avif"}, nullptr, decodeHeif, OutputFormat::Avif, false, 0},
     };
     return kinds;
 }

@@ -33,6 +33,10 @@ struct PictureKind {
     std::optional<OutputFormat> output; // what tessaly-stamp writes as this kind
     bool drawsText;                     // decoding may draw text, which needs the GUI's fonts
     int allFilterRank;                  // place of its extensions in the window's "All" filter
+    // With -d and no --format, a picture of this kind keeps its own format
+    // where tessaly-stamp writes it; a kind that most places people upload
+    // to do not take (HEIC) becomes a JPEG instead.
+    bool keptInFolders = true;
 };
 
 // Who reads a picture: the window reads its own kinds, tessaly-stamp every

@@ -52,14 +52,14 @@ OutputFormat formatForOutputName(const StampOptions& o) {
 
 // The result of a picture in the -d folder: the pattern's name, {ext} the
 // picture's own extension where it names the result's format, else the
-// format's usual one.
+// format's usual one (a HEIC picture's JPEG result is .jpg).
 StampJob inFolder(const StampOptions& o, const FoundPicture& picture, std::size_t number,
                   std::size_t total) {
     const QFileInfo info(picture.path);
     const QString extension = pictureExtension(info.fileName());
-    const std::optional<OutputFormat> own = formatOfExtension(extension);
+    const std::optional<OutputFormat> own = folderFormatOfExtension(extension);
     StampJob job{picture.path, {}, o.format.value_or(own.value_or(OutputFormat::Bmp)), {}};
-    const bool keep = own && *own == job.format;
+    const bool keep = formatOfExtension(extension) == job.format;
     const NameFields fields{extension.isNull() ? info.fileName() : info.completeBaseName(),
                             keep ? extension : defaultExtension(job.format),
                             info.absoluteDir().dirName(), number, total};

@@ -115,7 +115,8 @@ StampOption formatOption() {
     const QString help =
         orList(names) + QStringLiteral("; by default the output name's extension (BMP for "
                                        "another), with -d the picture's own format where it is "
-                                       "one of these, else BMP");
+                                       "one of these, else BMP; with -d a HEIC or HEIF picture "
+                                       "becomes a JPEG, which more places take");
     return choiceOption<OutputFormat>("format", 0, "FORMAT", help, names, formatNamed,
                                       &StampOptions::format);
 }
@@ -135,8 +136,10 @@ std::vector<StampOption> makeTable() {
                    "named after its picture",
                    &StampOptions::outputDir),
         formatOption(),
-        numberOption("quality", 0, "N", "JPEG quality, 1 to 100, default 92", 1, 100,
-                     [](StampOptions& o) -> int& { return o.jpeg.quality; }),
+        numberOption("quality", 0, "N",
+                     "quality, 1 to 100, default 92: libjpeg's for JPEG; libheif's for AVIF "
+                     "and HEIC, mapped by its AV1 and HEVC encoders onto their quantisers",
+                     1, 100, [](StampOptions& o) -> int& { return o.jpeg.quality; }),
         choiceOption<ChromaSampling>(
             "sampling", 0, "S", "JPEG colour sampling: 444, 422 or 420 (the default)",
             {{"444", ChromaSampling::Full444},

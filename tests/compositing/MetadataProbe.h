@@ -1,7 +1,7 @@
 #pragma once
 
 // What a result file says about itself, read back through libjpeg, libpng,
-// libtiff and libexif rather than through the program's own readers.
+// libtiff, libheif and libexif rather than through the program's own readers.
 
 #include "SampleFiles.h"
 
@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
+#include <libheif/heif.h>
 #include <optional>
 #include <png.h>
 #include <QSize>
@@ -260,6 +261,48 @@ inline Probe probeTiff(const QByteArray& file) {
     p.thumbnail = TIFFNumberOfDirectories(tif) > 1;
     probeTiffExif(tif, p);
     TIFFClose(tif);
+    return p;
+}
+
+// The first metadata item of the type (and content type, for "mime") of the
+// file's primary image.
+inline QByteArray heifItem(const heif_image_handle* h, const char* type,
+                           const char* contentType = nullptr) {
+    heif_item_id ids[8];
+    const int n = heif_image_handle_get_list_of_metadata_block_IDs(h, type, ids, 8);
+    for (int i = 0; i < n; ++i) {
+        const char* content = heif_image_handle_get_metadata_content_type(h, ids[i]);
+        if (contentType && (!content || std::strcmp(content, contentType) != 0))
+            continue;
+        QByteArray item(qsizetype(heif_image_handle_get_metadata_size(h, ids[i])), '\0');
+        heif_image_handle_get_metadata(h, ids[i], item.data());
+        return item;
+    }
+    return {};
+}
+
+// A HEIF file has no resolution of its own; its EXIF item begins with the
+// offset to the block's TIFF header.
+inline Probe probeHeif(const QByteArray& file) {
+    Probe p;
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* h = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, file.constData(),
+                                                   std::size_t(file.size()), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &h).code == heif_error_Ok) {
+        p.size = QSize(heif_image_handle_get_width(h), heif_image_handle_get_height(h));
+        const QByteArray exif = heifItem(h, "Exif");
+        if (exif.size() >= 4)
+            probeExif(exif.mid(4 + int(uint8_t(exif[3]))), p);
+        p.xmp = heifItem(h, "mime", "application/rdf+xml");
+        p.iptc = heifItem(h, "iptc");
+        p.icc.resize(qsizetype(heif_image_handle_get_raw_color_profile_size(h)));
+        if (!p.icc.isEmpty())
+            heif_image_handle_get_raw_color_profile(h, p.icc.data());
+        heif_image_handle_release(h);
+    }
+    heif_context_free(context);
     return p;
 }
 

@@ -16,8 +16,9 @@ inline Bitmap24 rasterised(const Picture& picture) {
     return bitmap;
 }
 
+// Read as tessaly-stamp reads it: the window's kinds give the same pixels.
 inline Bitmap24 rasterisedFile(const QString& path) {
-    return rasterised(*loadPicture(path));
+    return rasterised(*loadPicture(path, {}, PictureReader::Stamp));
 }
 
 } // namespace tessaly::test

@@ -1,14 +1,14 @@
-// A photo straight from a camera, stamped to JPEG, PNG and TIFF: the result
+// A photo straight from a camera, stamped to JPEG, PNG, TIFF, AVIF and HEIC: the result
 // stands upright and says so, shows no thumbnail of the unstamped photo,
 // keeps its colour profile byte for byte and the photo's other metadata, and
 // carries the mark of a result; --strip leaves nothing but the mark.
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
+#include "compositing/metadata/ResultMark.h"
 #include "compositing/MetadataProbe.h"
 #include "compositing/PhotoFixtures.h"
 #include "StampFixtures.h"
-#include "compositing/metadata/ResultMark.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -22,10 +22,11 @@ struct Format {
     const char* name;
     const char* extension;
     Probe (*probe)(const QByteArray&);
-    double tolerance;      // the mean pixel byte difference: JPEG is lossy
-    bool interoperability; // whether the probe can see that directory
-    int ownOrientation;    // what the format states without any metadata
-    QStringList extra;     // JPEG: as close to the pixels as it comes
+    double tolerance;          // the mean pixel byte difference: JPEG is lossy
+    bool interoperability;     // whether the probe can see that directory
+    int ownOrientation;        // what the format states without any metadata
+    QStringList extra;         // JPEG: as close to the pixels as it comes
+    bool ownResolution = true; // HEIF files state none: only the EXIF block's
 };
 
 void PrintTo(const Format& f, std::ostream* os) {
@@ -71,7 +72,8 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
     EXPECT_EQ(p.pixelDimensions, upright);
     EXPECT_EQ(p.icc, displayP3Profile());
     EXPECT_EQ(p.iptc, photoIptcKept()) << "all but the object preview";
-    EXPECT_EQ(p.dpi, 300) << "the EXIF resolution, in the container's own terms";
+    if (f.ownResolution)
+        EXPECT_EQ(p.dpi, 300) << "the EXIF resolution, in the container's own terms";
     // The XMP packet says the same, and its thumbnail is gone.
     EXPECT_TRUE(p.xmp.contains("tiff:Orientation=\"1\"")) << p.xmp.toStdString();
     EXPECT_TRUE(p.xmp.contains("exif:PixelXDimension=\"32\""));
@@ -94,7 +96,8 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
     const Bitmap24 expected =
         composeResult(*loadPicture(dir_.filePath("photo.jpg")),
                       rasterisedWatermark(*loadPicture(dir_.filePath("logo.png"))), 125);
-    const Bitmap24 written = rasterisedPicture(*loadPicture(dir_.filePath(output)));
+    const Bitmap24 written =
+        rasterisedPicture(*loadPicture(dir_.filePath(output), {}, PictureReader::Stamp));
     ASSERT_EQ(QSize(written.width(), written.height()), upright);
     EXPECT_LE(meanDifference(expected, written), f.tolerance);
 }
@@ -116,5 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Format{"jpeg", "jpg", probeJpeg, 2, true, 0, {"--quality", "100", "--sampling", "444"}},
         Format{"png", "png", probePng, 0, true, 0, {}},
-        Format{"tiff", "tif", probeTiff, 0, false, 1, {}}),
+        Format{"tiff", "tif", probeTiff, 0, false, 1, {}},
+        // The watermark's noise is the worst case for colour coded at half
+        // resolution: a turned or mirrored result differs by about 80.
+        Format{"avif", "avif", probeHeif, 25, true, 0, {"--quality", "95"}, false},
+        Format{"heic", "heic", probeHeif, 25, true, 0, {"--quality", "95"}, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -100,8 +100,8 @@ TEST(StampOptions, NamesTheProblemOfAWrongCommandLine) {
          "--transparency takes a whole number from 0 to 250, not \"-1\""},
         {{"-w", "l.png", "-j", "65", "-o", "x", "a.png"},
          "--jobs takes a whole number from 1 to 64, not \"65\""},
-        {{"-w", "l.png", "--format", "webp", "-o", "x", "a.png"},
-         "--format takes bmp, png, jpeg or tiff, not \"webp\""},
+        {{"-w", "l.png", "--format", "gif", "-o", "x", "a.png"},
+         "--format takes bmp, png, jpeg, tiff, avif or heic, not \"gif\""},
         {{"-w", "l.png", "--existing", "keep", "-d", "x", "a.png"},
          "--existing takes replace, skip or fail, not \"keep\""},
         {{"-w", "l.png", "--sampling", "411", "-o", "x", "a.png"},
@@ -152,6 +152,12 @@ TEST(OutputPlan, NamesEachResultAfterItsPicture) {
         {"h.png", OutputFormat::Tiff, "h.tif", OutputFormat::Tiff},
         {"my.photo.png", {}, "my.photo.png", OutputFormat::Png},
         {"noextension", {}, "noextension.bmp", OutputFormat::Bmp},
+        // Most places that people upload to take no HEIC: a JPEG unless asked.
+        {"IMG_1234.HEIC", {}, "IMG_1234.jpg", OutputFormat::Jpeg},
+        {"n.heif", {}, "n.jpg", OutputFormat::Jpeg},
+        {"q.heic", OutputFormat::Heic, "q.heic", OutputFormat::Heic},
+        {"r.HEIC", OutputFormat::Png, "r.png", OutputFormat::Png},
+        {"p.AVIF", {}, "p.AVIF", OutputFormat::Avif},
     };
     for (const Case& c : cases) {
         StampOptions o;

@@ -17,6 +17,13 @@ std::optional<OutputFormat> formatNamed(const QString& name) {
     return formatOfExtension(name);
 }
 
+std::optional<OutputFormat> folderFormatOfExtension(const QString& extension) {
+    const PictureKind* kind = kindOfExtension(extension);
+    if (kind && !kind->keptInFolders)
+        return OutputFormat::Jpeg;
+    return kind ? kind->output : std::nullopt;
+}
+
 QString defaultExtension(OutputFormat format) {
     return QLatin1String(kindOfOutput(format).extensions.front());
 }

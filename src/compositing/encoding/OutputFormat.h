@@ -6,7 +6,7 @@
 namespace tessaly {
 
 // The kinds of file tessaly-stamp writes.
-enum class OutputFormat { Bmp, Png, Jpeg, Tiff };
+enum class OutputFormat { Bmp, Png, Jpeg, Tiff, Avif, Heic };
 
 // The format that --format names (bmp, png, jpeg, tiff; also jpg and tif), in
 // any letter case; nothing for another name.
@@ -16,5 +16,9 @@ std::optional<OutputFormat> formatNamed(const QString& name);
 std::optional<OutputFormat> formatOfExtension(const QString& extension);
 // The extension given to a new output name of this format.
 QString defaultExtension(OutputFormat format);
+// The format of a picture's result in an output folder when --format does
+// not say: the picture's own where tessaly-stamp writes it (a HEIC or HEIF
+// picture becomes a JPEG); nothing for another kind.
+std::optional<OutputFormat> folderFormatOfExtension(const QString& extension);
 
 } // namespace tessaly

@@ -1,10 +1,11 @@
 #include "compositing/encoding/ResultWriter.h"
 
 #include "compositing/encoding/BmpWriter.h"
-#include "platform/FileReplacer.h"
+#include "compositing/encoding/HeifWriter.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/PngWriter.h"
 #include "compositing/encoding/TiffWriter.h"
+#include "platform/FileReplacer.h"
 
 namespace tessaly {
 
@@ -17,6 +18,10 @@ QByteArray encoded(const Bitmap24& result, OutputFormat format, const JpegSettin
         return encodePng(result, metadata);
     case OutputFormat::Jpeg:
         return encodeJpeg(result, jpeg, metadata);
+    case OutputFormat::Avif:
+        return encodeHeif(result, HeifCoding::Av1, jpeg.quality, metadata);
+    case OutputFormat::Heic:
+        return encodeHeif(result, HeifCoding::Hevc, jpeg.quality, metadata);
     case OutputFormat::Tiff:
     case OutputFormat::Bmp:
         break;

@@ -1,9 +1,11 @@
 #include "compositing/metadata/XmpPacketFinder.h"
 
-#include "compositing/codecs/PngChunks.h"
+#include "compositing/codecs/LibHeif.h"
 #include "compositing/codecs/LibJpeg.h"
+#include "compositing/codecs/PngChunks.h"
 #include "compositing/metadata/BigEndian.h"
 #include "compositing/metadata/TiffDirectoryWalk.h"
+#include "platform/Error.h"
 
 namespace tessaly {
 
@@ -77,13 +79,28 @@ QByteArray inTiff(const ByteSource& read) {
     return {};
 }
 
+// A HEIF file's XMP item, read through libheif as it asks: its boxes and
+// the item, not the coded pictures.
+QByteArray inHeif(const ByteSource& read) {
+    try {
+        libheif::SourceInput input(read);
+        libheif::Context context;
+        libheif::readFromSource(context, input);
+        return libheif::xmpPacket(libheif::primaryImage(context).get());
+    } catch (const Error&) {
+        return {};
+    }
+}
+
 } // namespace
 
 QByteArray findXmpPacket(const ByteSource& read) {
-    const QByteArray start = read(0, 8);
+    const QByteArray start = read(0, 32);
+    if (libheif::looksLikeHeif(start))
+        return inHeif(read);
     if (start.startsWith("\xFF\xD8"))
         return inJpeg(read);
-    if (start == QByteArray("\x89PNG\r\n\x1A\n", 8))
+    if (start.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8)))
         return inPng(read);
     if (start.startsWith(QByteArray("II*\0", 4)) || start.startsWith(QByteArray("MM\0*", 4)))
         return inTiff(read);
