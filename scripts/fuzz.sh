@@ -2,13 +2,13 @@
 # Builds the libFuzzer harnesses (clang, ASan + UBSan) and runs one, or all in
 # turn. Each is seeded with what there is for its kind: the shared picture
 # corpus, the real-world fixtures and fuzz/seeds/KIND (the exif harness takes
-# the JPEG pictures, the metadata harness the JPEG, PNG and TIFF ones), with
+# the JPEG pictures, the metadata harness the JPEG, PNG, TIFF and HEIF ones), with
 # the dictionary fuzz/KIND.dict where there is one. New inputs, and the input of a fault, go to
 # a fresh folder in /tmp.
 #   scripts/fuzz.sh <kind> [seconds]   one harness, libFuzzer's output as it goes
 #   scripts/fuzz.sh all [seconds]      every harness in turn, one summary line each;
 #                                      exits 1 when any of them found a fault
-# Kinds: the fuzz/fuzz_KIND.cpp files (bmp emf exif gif ico jpeg metadata png settings tiff wmf).
+# Kinds: the fuzz/fuzz_KIND.cpp files (bmp emf exif gif heif ico jpeg metadata png settings tiff wmf).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:?usage: scripts/fuzz.sh <kind|all> [seconds]}
@@ -23,7 +23,7 @@ done
 picture_kinds() {
   case $1 in
     exif) echo jpeg ;;
-    metadata) echo jpeg png tiff ;;
+    metadata) echo jpeg png tiff heif ;;
     *) echo "$1" ;;
   esac
 }

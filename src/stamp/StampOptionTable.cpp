@@ -141,7 +141,8 @@ std::vector<StampOption> makeTable() {
                      "and HEIC, mapped by its AV1 and HEVC encoders onto their quantisers",
                      1, 100, [](StampOptions& o) -> int& { return o.jpeg.quality; }),
         choiceOption<ChromaSampling>(
-            "sampling", 0, "S", "JPEG colour sampling: 444, 422 or 420 (the default)",
+            "sampling", 0, "S",
+            "colour sampling of JPEG, AVIF and HEIC results: 444, 422 or 420 (the default)",
             {{"444", ChromaSampling::Full444},
              {"422", ChromaSampling::Half422},
              {"420", ChromaSampling::Quarter420}},

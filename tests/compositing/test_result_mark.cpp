@@ -3,6 +3,7 @@
 // headers alone.
 
 #include "PhotoFixtures.h"
+#include "compositing/encoding/HeifWriter.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMetadata.h"
@@ -124,6 +125,9 @@ TEST(ResultMark, IsFoundFromTheHeadersAlone) {
         {"JPEG", encodeJpeg(pixels, {100}, metadata), true},
         {"PNG", encodePng(pixels, metadata), true},
         {"TIFF", encodeTiff(pixels, metadata), true},
+        {"AVIF", encodeHeif(pixels, HeifCoding::Av1, {}, metadata), true},
+        {"an unmarked HEIC", encodeHeif(pixels, HeifCoding::Hevc, {}, unmarked), false},
+        {"a cut AVIF", encodeHeif(pixels, HeifCoding::Av1, {}, metadata).left(300), false},
         {"an unmarked JPEG", encodeJpeg(pixels, {}, unmarked), false},
         {"an unmarked TIFF", encodeTiff(pixels, unmarked), false},
         {"a cut PNG", encodePng(pixels, metadata).left(40), false},

@@ -120,8 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         Format{"jpeg", "jpg", probeJpeg, 2, true, 0, {"--quality", "100", "--sampling", "444"}},
         Format{"png", "png", probePng, 0, true, 0, {}},
         Format{"tiff", "tif", probeTiff, 0, false, 1, {}},
-        // The watermark's noise is the worst case for colour coded at half
-        // resolution: a turned or mirrored result differs by about 80.
-        Format{"avif", "avif", probeHeif, 25, true, 0, {"--quality", "95"}, false},
-        Format{"heic", "heic", probeHeif, 25, true, 0, {"--quality", "95"}, false}),
+        Format{
+            "avif", "avif", probeHeif, 4, true, 0, {"--quality", "95", "--sampling", "444"}, false},
+        Format{"heic",
+               "heic",
+               probeHeif,
+               4,
+               true,
+               0,
+               {"--quality", "95", "--sampling", "444"},
+               false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -110,38 +110,6 @@ void readFromMemory(Context& context, const QByteArray& file) {
                                                          std::size_t(file.size()), nullptr));
 }
 
-const heif_reader SourceInput::kReader = {1, position, read, seek, waitForSize};
-
-int64_t SourceInput::position(void* self) {
-    return static_cast<SourceInput*>(self)->position_;
-}
-
-int SourceInput::read(void* out, size_t size, void* self) {
-    auto* input = static_cast<SourceInput*>(self);
-    const QByteArray bytes = input->read_(uint64_t(input->position_), size);
-    if (std::size_t(bytes.size()) != size)
-        return -1;
-    std::memcpy(out, bytes.constData(), size);
-    input->position_ += int64_t(size);
-    return 0;
-}
-
-int SourceInput::seek(int64_t position, void* self) {
-    static_cast<SourceInput*>(self)->position_ = position;
-    return 0;
-}
-
-// The source tells no size: the file reaches a size when its last byte reads.
-heif_reader_grow_status SourceInput::waitForSize(int64_t size, void* self) {
-    auto* input = static_cast<SourceInput*>(self);
-    const bool reaches = size <= 0 || input->read_(uint64_t(size - 1), 1).size() == 1;
-    return reaches ? heif_reader_grow_status_size_reached : heif_reader_grow_status_size_beyond_eof;
-}
-
-void readFromSource(Context& context, SourceInput& input) {
-    checkRead(heif_context_read_from_reader(context.get(), &SourceInput::kReader, &input, nullptr));
-}
-
 Handle primaryImage(const Context& context) {
     heif_image_handle* handle = nullptr;
     checkRead(heif_context_get_primary_image_handle(context.get(), &handle));

@@ -5,7 +5,6 @@
 // themselves, its errors raised as the program's, files read from memory and
 // written to it, and the metadata items in which photos carry EXIF and XMP.
 
-#include "compositing/metadata/ByteSource.h"
 #include "compositing/metadata/PhotoMetadata.h"
 
 #include <cstdint>
@@ -53,39 +52,19 @@ void checkWrite(const heif_error& error);
 // not its pixels.
 void readFromMemory(Context& context, const QByteArray& file);
 
-// A file read piece by piece as libheif asks for it: its boxes and the items
-// asked for, never the coded pixels, however large the file. It must outlive
-// the context that reads it.
-class SourceInput {
-public:
-    explicit SourceInput(ByteSource read) : read_(std::move(read)) {}
-    SourceInput(const SourceInput&) = delete;
-    SourceInput& operator=(const SourceInput&) = delete;
-    static const heif_reader kReader;
-
-private:
-    static int64_t position(void* self);
-    static int read(void* out, size_t size, void* self);
-    static int seek(int64_t position, void* self);
-    static heif_reader_grow_status waitForSize(int64_t size, void* self);
-
-    ByteSource read_;
-    int64_t position_ = 0;
-};
-void readFromSource(Context& context, SourceInput& input);
-
 Handle primaryImage(const Context& context);
 
 // What the image's items and colour box say: the EXIF block (from its TIFF
 // header on: the item's offset to it is left behind), the XMP packet, IPTC
-// data sets (an item of libheif's type "iptc"), the ICC profile. A colour description of the nclx kind is a few code points,
-// not a profile, and is not carried: the result's encoder writes its own.
+// data sets (an item of libheif's type "iptc"), the ICC profile. A colour
+// description of the nclx kind is a few code points, not a profile, and is
+// not carried: the result's encoder writes its own.
 void readMetadata(const heif_image_handle* handle, PhotoMetadata& metadata);
 // The XMP packet alone, for telling a result from an original.
 QByteArray xmpPacket(const heif_image_handle* handle);
 
-// Adds EXIF, XMP and IPTC items for the coded image; the ICC profile goes on the
-// image before it is coded (setProfile).
+// Adds EXIF, XMP and IPTC items for the coded image; the ICC profile goes on
+// the image before it is coded (setProfile).
 void addMetadata(Context& context, const heif_image_handle* coded, const PhotoMetadata& metadata);
 void setProfile(heif_image* image, const QByteArray& icc);
 

@@ -10,6 +10,18 @@ struct FreeOptions {
     void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
 };
 
+const char* chromaName(ChromaSampling sampling) {
+    switch (sampling) {
+    case ChromaSampling::Full444:
+        return "444";
+    case ChromaSampling::Half422:
+        return "422";
+    case ChromaSampling::Quarter420:
+        break;
+    }
+    return "420";
+}
+
 // The bitmap's rows, top first, as interleaved 8-bit red, green, blue.
 libheif::Image rgbImage(const Bitmap24& bitmap) {
     heif_image* made = nullptr;
@@ -34,12 +46,14 @@ libheif::Image rgbImage(const Bitmap24& bitmap) {
 
 } // namespace
 
-QByteArray encodeHeif(const Bitmap24& bitmap, HeifCoding coding, int quality,
+QByteArray encodeHeif(const Bitmap24& bitmap, HeifCoding coding, const JpegSettings& settings,
                       const PhotoMetadata& metadata) {
     libheif::Context context;
     const libheif::Encoder encoder = libheif::encoderFor(
         context, coding == HeifCoding::Av1 ? heif_compression_AV1 : heif_compression_HEVC);
-    libheif::checkWrite(heif_encoder_set_lossy_quality(encoder.get(), quality));
+    libheif::checkWrite(heif_encoder_set_lossy_quality(encoder.get(), settings.quality));
+    libheif::checkWrite(
+        heif_encoder_set_parameter_string(encoder.get(), "chroma", chromaName(settings.sampling)));
     const libheif::Image image = rgbImage(bitmap);
     libheif::setProfile(image.get(), metadata.icc);
     const std::unique_ptr<heif_encoding_options, FreeOptions> options(

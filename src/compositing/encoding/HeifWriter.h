@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compositing/encoding/JpegWriter.h"
 #include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/picture/Bitmap24.h"
 
@@ -11,11 +12,12 @@ namespace tessaly {
 enum class HeifCoding { Av1, Hevc };
 
 // The bitmap as a HEIF file of one 8-bit image, coded lossily at libheif's
-// quality (1 to 100, mapped by each encoder onto its own quantiser), with the
+// quality (1 to 100, mapped by each encoder onto its own quantiser) with the
+// colour sampled as for a JPEG (the settings serve both), with the
 // EXIF block and XMP packet as the file's items and the ICC profile in its
 // colour box. Raises "HEIF error: %s" with libheif's reason, also where the
 // installed libheif has no encoder for the coding.
-QByteArray encodeHeif(const Bitmap24& bitmap, HeifCoding coding, int quality,
+QByteArray encodeHeif(const Bitmap24& bitmap, HeifCoding coding, const JpegSettings& settings,
                       const PhotoMetadata& metadata);
 
 } // namespace tessaly

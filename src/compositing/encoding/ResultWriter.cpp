@@ -19,9 +19,9 @@ QByteArray encoded(const Bitmap24& result, OutputFormat format, const JpegSettin
     case OutputFormat::Jpeg:
         return encodeJpeg(result, jpeg, metadata);
     case OutputFormat::Avif:
-        return encodeHeif(result, HeifCoding::Av1, jpeg.quality, metadata);
+        return encodeHeif(result, HeifCoding::Av1, jpeg, metadata);
     case OutputFormat::Heic:
-        return encodeHeif(result, HeifCoding::Hevc, jpeg.quality, metadata);
+        return encodeHeif(result, HeifCoding::Hevc, jpeg, metadata);
     case OutputFormat::Tiff:
     case OutputFormat::Bmp:
         break;

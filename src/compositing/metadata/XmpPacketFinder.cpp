@@ -4,8 +4,8 @@
 #include "compositing/codecs/LibJpeg.h"
 #include "compositing/codecs/PngChunks.h"
 #include "compositing/metadata/BigEndian.h"
+#include "compositing/metadata/HeifXmpItem.h"
 #include "compositing/metadata/TiffDirectoryWalk.h"
-#include "platform/Error.h"
 
 namespace tessaly {
 
@@ -79,25 +79,12 @@ QByteArray inTiff(const ByteSource& read) {
     return {};
 }
 
-// A HEIF file's XMP item, read through libheif as it asks: its boxes and
-// the item, not the coded pictures.
-QByteArray inHeif(const ByteSource& read) {
-    try {
-        libheif::SourceInput input(read);
-        libheif::Context context;
-        libheif::readFromSource(context, input);
-        return libheif::xmpPacket(libheif::primaryImage(context).get());
-    } catch (const Error&) {
-        return {};
-    }
-}
-
 } // namespace
 
 QByteArray findXmpPacket(const ByteSource& read) {
     const QByteArray start = read(0, 32);
     if (libheif::looksLikeHeif(start))
-        return inHeif(read);
+        return findHeifXmpItem(read);
     if (start.startsWith("\xFF\xD8"))
         return inJpeg(read);
     if (start.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8)))
