@@ -1,7 +1,7 @@
 // HEIC and AVIF files as heif-enc and avifenc write them: what their items
 // say, read as the pixels are; a claimed size over the limit refused before
-// decoding; damaged and truncated files refused with libheif's reason, or
-// kept as far as they decode when damage is salvaged.
+// decoding; damaged and truncated files refused with libheif's reason, also
+// when damage is salvaged.
 
 #include "compositing/decoding/HeifDecoder.h"
 #include "compositing/metadata/PhotoMetadata.h"
@@ -89,6 +89,9 @@ TEST(HeifDamage, TruncatedAndCorruptFilesAreRefusedWithLibheifsReason) {
          [](QByteArray f) { return f.left(f.size() / 2); }},
         {"cut before the last tile ends", "avifenc-grid.avif",
          [](QByteArray f) { return f.left(f.size() - 40); }},
+        // 979: where avifenc put the second tile's data in this fixture.
+        {"the last tile's start overwritten", "avifenc-grid.avif",
+         [](QByteArray f) { return f.replace(979, 16, QByteArray(16, '\xFF')); }},
         {"the coded stream's start overwritten", "avifenc-rgb.avif", overwriteCodedStart},
         {"the coded stream's start overwritten", "heifenc-rgb.heic", overwriteCodedStart},
         {"not a HEIF file at all", "avifenc-rgb.avif",
@@ -100,5 +103,7 @@ TEST(HeifDamage, TruncatedAndCorruptFilesAreRefusedWithLibheifsReason) {
         const QByteArray harmed = c.harm(fixture(c.file));
         EXPECT_TRUE(QString::fromStdString(refusal(harmed)).startsWith("HEIF image is not valid: "))
             << refusal(harmed);
+        EXPECT_EQ(refusal(harmed, DamagedData::Salvage), refusal(harmed))
+            << "libheif decodes a picture whole or not at all";
     }
 }
