@@ -1,6 +1,7 @@
 // Pictures written by the programs people use (ImageMagick, GraphicsMagick,
-// Pillow, libvips, netpbm, libjpeg-turbo, libtiff's tools, heif-enc, avifenc) decode to the
-// pixels that each program's own decoder shows, within the kind's tolerance.
+// Pillow, libvips, netpbm, libjpeg-turbo, libtiff's tools, heif-enc, avifenc)
+// decode to the pixels that each program's own decoder shows, within the
+// kind's tolerance.
 // scripts/make-fixtures.sh writes them, with those references, from the
 // project's own source pictures; fixtures/real/KIND/manifest.tsv lists them.
 #include "compositing/decoding/PictureLoader.h"
@@ -40,8 +41,8 @@ std::vector<RealFixture> manifest(const QString& kind) {
         const QStringList cells = in.readLine().split(QLatin1Char('\t'));
         if (cells.size() < 4)
             continue;
-        rows.push_back(
-            {folder.filePath(cells[0]), folder.filePath(cells[1]), cells[2].toInt(), cells[3]});
+        rows.push_back({folder.filePath(cells[0]), folder.filePath(cells[1]), cells[2].toInt(),
+                        cells[3]});
     }
     return rows;
 }
@@ -68,8 +69,8 @@ std::string difference(const tessaly::Bitmap24& ours, const QImage& theirs, int 
     }
     if (worst <= tolerance)
         return {};
-    return "a byte differs by " + std::to_string(worst) + " at (" + std::to_string(worstX) + ", " +
-           std::to_string(worstY) + ")";
+    return "a byte differs by " + std::to_string(worst) + " at (" + std::to_string(worstX) +
+           ", " + std::to_string(worstY) + ")";
 }
 
 class RealWorldFiles : public ::testing::TestWithParam<const char*> {};

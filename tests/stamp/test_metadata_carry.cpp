@@ -1,14 +1,15 @@
-// A photo straight from a camera, stamped to JPEG, PNG, TIFF, AVIF and HEIC: the result
-// stands upright and says so, shows no thumbnail of the unstamped photo,
-// keeps its colour profile byte for byte and the photo's other metadata, and
-// carries the mark of a result; --strip leaves nothing but the mark.
+// A photo straight from a camera, stamped to JPEG, PNG, TIFF, AVIF and HEIC:
+// the result stands upright and says so, shows no thumbnail of the unstamped
+// photo, keeps its colour profile byte for byte and the photo's other
+// metadata, and carries the mark of a result; --strip leaves nothing but the
+// mark.
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
-#include "compositing/metadata/ResultMark.h"
 #include "compositing/MetadataProbe.h"
 #include "compositing/PhotoFixtures.h"
 #include "StampFixtures.h"
+#include "compositing/metadata/ResultMark.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

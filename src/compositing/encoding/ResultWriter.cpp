@@ -1,11 +1,11 @@
 #include "compositing/encoding/ResultWriter.h"
 
 #include "compositing/encoding/BmpWriter.h"
+#include "platform/FileReplacer.h"
 #include "compositing/encoding/HeifWriter.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/PngWriter.h"
 #include "compositing/encoding/TiffWriter.h"
-#include "platform/FileReplacer.h"
 
 namespace tessaly {
 

@@ -1,8 +1,8 @@
 #include "compositing/metadata/XmpPacketFinder.h"
 
+#include "compositing/codecs/PngChunks.h"
 #include "compositing/codecs/LibHeif.h"
 #include "compositing/codecs/LibJpeg.h"
-#include "compositing/codecs/PngChunks.h"
 #include "compositing/metadata/BigEndian.h"
 #include "compositing/metadata/HeifXmpItem.h"
 #include "compositing/metadata/TiffDirectoryWalk.h"
