@@ -3,6 +3,7 @@
 // result a JPEG unless --format says otherwise, an AVIF picture's an AVIF.
 
 #include "compositing/decoding/PictureLoader.h"
+#include "compositing/MetadataProbe.h"
 #include "StampFixtures.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,23 @@ TEST_F(HeifResults, PhonePicturesInAFolderBecomeJpegsUnlessAsked) {
             const QSize upright = name.startsWith("pic") ? QSize(32, 48) : QSize(37, 23);
             EXPECT_EQ(picture->naturalSize(), upright) << name.toStdString();
         }
+    }
+}
+
+// avifenc turned the photo by boxes made from its EXIF Orientation 6: the
+// result stands as the boxes make it, once, and its EXIF block says 1.
+TEST_F(HeifResults, AnOrientationTagInsideTurnsNothingTwice) {
+    QFile::copy(fixture("avifenc-metadata.avif"), path("phone.avif"));
+    for (const char* output : {"r.jpg", "r.avif"}) {
+        SCOPED_TRACE(output);
+        const StampRun run = stamp({"-o", output, "phone.avif"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray file = readFile(path(output));
+        const Probe p = QByteArray(output).endsWith("jpg") ? probeJpeg(file) : probeHeif(file);
+        EXPECT_EQ(p.size, QSize(32, 48));
+        EXPECT_EQ(p.orientation, 1);
+        EXPECT_EQ(p.make, QByteArray("Quarnel", 8));
+        EXPECT_TRUE(p.xmp.contains("Quarnel Photographer"));
     }
 }
 
