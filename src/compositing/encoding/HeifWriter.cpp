@@ -54,6 +54,10 @@ QByteArray encodeHeif(const Bitmap24& bitmap, HeifCoding coding, const JpegSetti
     libheif::checkWrite(heif_encoder_set_lossy_quality(encoder.get(), settings.quality));
     libheif::checkWrite(
         heif_encoder_set_parameter_string(encoder.get(), "chroma", chromaName(settings.sampling)));
+    // x265's own default; libheif's "slow" took twice the time for 1.4 %
+    // smaller files on a 12-megapixel photo.
+    if (coding == HeifCoding::Hevc)
+        libheif::checkWrite(heif_encoder_set_parameter_string(encoder.get(), "preset", "medium"));
     const libheif::Image image = rgbImage(bitmap);
     libheif::setProfile(image.get(), metadata.icc);
     const std::unique_ptr<heif_encoding_options, FreeOptions> options(
