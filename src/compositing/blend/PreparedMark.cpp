@@ -28,7 +28,7 @@ Weights weightsOf(QRgba64 p, int alpha) {
     Weights w{uint16_t(kept), {}};
     const unsigned channels[3] = {p.blue(), p.green(), p.red()};
     for (int c = 0; c < 3; ++c) {
-        const long offset = std::lround(channels[c] / 257.0 * share - drift) + 128;
+        const long offset = std::lround(channels[c] / 257.0 * share + drift) + 128;
         w.offset[c] = uint16_t(std::clamp(offset, 0L, room));
     }
     return w;

@@ -56,6 +56,19 @@ QPointF shadowOffset(const TextStyle& style, double pixelSize) {
     return style.shadowOffset.value_or(QPointF(pixelSize / 20, pixelSize / 20));
 }
 
+// The pixel size whose mark is as wide as the geometry asks. The box grows
+// with the letters, except for a pixel or two of edge, so two widths tell it.
+double pixelSizeFor(const QString& text, const TextStyle& style, int ownWidth,
+                    const MarkGeometry& g, QSize picture) {
+    const double wanted = scaledMarkSize(g, {ownWidth, 1}, picture).width();
+    const double first = kTextPixelSize * wanted / ownWidth;
+    const QImage drawn = drawnText(text, style, first);
+    if (drawn.isNull() || drawn.width() == ownWidth)
+        return first;
+    const double perPixel = (drawn.width() - ownWidth) / (first - kTextPixelSize);
+    return std::max(1.0, kTextPixelSize + (wanted - ownWidth) / perPixel);
+}
+
 } // namespace
 
 bool fontIsInstalled(const QString& fontName) {
@@ -112,8 +125,8 @@ std::shared_ptr<const MarkStamper> TextMark::stamperFor(QSize picture,
     return laidOut(picture, text, [&](MarkGeometry& geometry) {
         QImage mark = drawnText(text, style_, kTextPixelSize);
         if (geometry.sized && !mark.isNull()) {
-            const QSize wanted = scaledMarkSize(geometry, mark.size(), picture);
-            mark = drawnText(text, style_, kTextPixelSize * wanted.width() / mark.width());
+            mark = drawnText(text, style_,
+                             pixelSizeFor(text, style_, mark.width(), geometry, picture));
             geometry.sized = false;
         }
         return mark;
