@@ -57,8 +57,13 @@ PresetValues readPreset(const QString& path) {
 
 void writePreset(const QString& path, const PresetValues& values) {
     QByteArray text = "# tessaly-stamp preset: the mark's options, one a line\n";
-    for (const auto& [name, value] : values)
+    for (const auto& [name, value] : values) {
+        if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+            throw UsageError(QStringLiteral("%1: --%2 holds a line break, which a preset line "
+                                            "cannot")
+                                 .arg(path, name));
         text += (name + QStringLiteral(" = ") + value + QLatin1Char('\n')).toUtf8();
+    }
     replaceFile(path, text);
 }
 

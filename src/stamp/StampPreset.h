@@ -16,7 +16,8 @@ using PresetValues = QList<std::pair<QString, QString>>;
 // line) when it cannot be read or a line is not "option = value".
 PresetValues readPreset(const QString& path);
 
-// Writes the values as a preset file, replacing any file of that name.
+// Writes the values as a preset file, replacing any file of that name;
+// raises UsageError for a value that a line cannot hold.
 void writePreset(const QString& path, const PresetValues& values);
 
 } // namespace tessaly
