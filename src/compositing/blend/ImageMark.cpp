@@ -5,8 +5,7 @@ namespace tessaly {
 ImageMark::ImageMark(QImage coverage, MarkGeometry geometry, int alpha)
     : LaidOutMark(geometry, alpha), own_(std::move(coverage)) {}
 
-std::shared_ptr<const MarkStamper> ImageMark::stamperFor(QSize picture,
-                                                         const PictureFacts&) const {
+std::shared_ptr<const MarkStamper> ImageMark::stamperFor(QSize picture, const PictureFacts&) const {
     return laidOut(picture, {}, [&](MarkGeometry&) { return own_; });
 }
 
