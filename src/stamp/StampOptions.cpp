@@ -34,9 +34,8 @@ bool readAloneOptions(const QCommandLineParser& qt, StampOptions& o) {
 }
 
 // The values a preset gives; a watermark named relative to the preset lies
-// beside it.
-// The watermark and the text are one choice: either on the command line
-// takes the place of both in the preset.
+// beside it. The watermark and the text are one choice: either on the
+// command line takes the place of both in the preset.
 PresetValues presetValues(const QCommandLineParser& qt, const QString& preset) {
     PresetValues values;
     for (auto [name, value] : readPreset(preset)) {
@@ -67,26 +66,51 @@ bool switchIsOn(const QString& name, const QString& value) {
     throw UsageError(QStringLiteral("%1 takes yes or no in a preset, not \"%2\"").arg(name, value));
 }
 
+// The value of the option in the preset, if it has one.
+std::optional<QString> presetValue(const PresetValues& values, const QString& name) {
+    for (const auto& [option, value] : values) {
+        if (option == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// A preset's value; one that the option refuses is told with the preset's
+// name. Whether it was stored (a switch may be "no").
+bool storeFromPreset(const StampOption& option, const QString& value, const QString& preset,
+                     StampOptions& o) {
+    try {
+        if (option.value == OptionValue::None && !switchIsOn(option.longName, value))
+            return false;
+        option.store(o, value);
+        return true;
+    } catch (const UsageError& e) {
+        throw UsageError(preset + QStringLiteral(": ") + e.message());
+    }
+}
+
 // Each option's value, the command line's over the preset's; the mark's
-// values are kept as given, for --save-preset.
-void storeOptions(const QCommandLineParser& qt, const PresetValues& preset, StampOptions& o) {
+// values are kept as given, for --save-preset (a switch as "yes", the
+// watermark's path made absolute).
+void storeOptions(const QCommandLineParser& qt, const QString& preset, StampOptions& o) {
+    const PresetValues fromPreset = preset.isEmpty() ? PresetValues() : presetValues(qt, preset);
     for (const StampOption& option : stampOptionTable()) {
-        std::optional<QString> value;
-        if (qt.isSet(option.longName))
-            value = option.value == OptionValue::None ? QStringLiteral("yes")
-                                                      : qt.value(option.longName);
-        for (const auto& [name, given] : preset) {
-            if (!value && option.longName == name)
-                value = given;
+        QString value;
+        if (qt.isSet(option.longName)) {
+            value = qt.value(option.longName);
+            option.store(o, value);
+        } else {
+            const std::optional<QString> given = presetValue(fromPreset, option.longName);
+            if (!given || !storeFromPreset(option, *given, preset, o))
+                continue;
+            value = *given;
         }
-        if (!value || (option.value == OptionValue::None && !switchIsOn(option.longName, *value)))
-            continue;
-        option.store(o, *value);
-        if (option.inPreset) {
-            const bool relative = option.longName == QLatin1String("watermark");
-            o.markValues.append(
-                {option.longName, relative ? QDir::current().absoluteFilePath(*value) : *value});
-        }
+        if (option.value == OptionValue::None)
+            value = QStringLiteral("yes");
+        else if (option.longName == QLatin1String("watermark"))
+            value = QDir::current().absoluteFilePath(value);
+        if (option.inPreset)
+            o.markValues.append({option.longName, value});
     }
 }
 
@@ -142,8 +166,7 @@ StampOptions parseStampOptions(const QStringList& arguments) {
     StampOptions o;
     if (readAloneOptions(qt, o))
         return o;
-    const QString preset = qt.value(QStringLiteral("preset"));
-    storeOptions(qt, preset.isEmpty() ? PresetValues() : presetValues(qt, preset), o);
+    storeOptions(qt, qt.value(QStringLiteral("preset")), o);
     o.inputs = qt.positionalArguments();
     checkOutputs(o);
     return o;

@@ -153,6 +153,7 @@ TEST_F(MarkRuns, TextVariablesComeFromThePhoto) {
 TEST_F(MarkRuns, BadValuesExitWithAHintNamingTheOptionAndTheValue) {
     writeFile(path("bad.preset"), "size = 10%\nthis is no option\n");
     writeFile(path("odd.preset"), "quality = 80\n");
+    writeFile(path("wide.preset"), "text = x\nsize = wide\n");
     const QList<QPair<QStringList, QString>> cases = {
         {{"-w", "logo.png", "--size", "-4%"}, "--size takes N% or Npx, above 0, not \"-4%\""},
         {{"-w", "logo.png", "--size", "wide"}, "--size takes N% or Npx, above 0, not \"wide\""},
@@ -171,6 +172,7 @@ TEST_F(MarkRuns, BadValuesExitWithAHintNamingTheOptionAndTheValue) {
          "bad.preset, line 2: \"this is no option\" is not option = value"},
         {{"--preset", "odd.preset"}, "odd.preset: \"quality\" is not an option of the mark"},
         {{"--preset", "none.preset"}, "Cannot open file \"none.preset\""},
+        {{"--preset", "wide.preset"}, "wide.preset: --size takes N% or Npx, above 0, not \"wide\""},
     };
     for (const auto& [arguments, hint] : cases) {
         const StampRun run = stamp(arguments + QStringList{"-o", "x.bmp", "photo.jpg"});
