@@ -28,6 +28,7 @@ void makeFolderOf(const QString& path) {
     makeFolders(folder);
 }
 
+// The window's tiling of the watermark, unless the batch has a mark of its own.
 Bitmap24 composed(std::unique_ptr<Picture> picture, const Bitmap24& watermark,
                   const StampSettings& settings, const PictureFacts& facts) {
     if (settings.mark)
@@ -63,6 +64,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     if (job.format == OutputFormat::Bmp)
         return {false, stampToBmp(job, std::move(file), watermark, settings)};
     PhotoMetadata source;
+    // A text mark may read the metadata that --strip leaves out of the result.
     const bool readMetadata = !settings.strip || (settings.mark && settings.mark->readsMetadata());
     std::unique_ptr<Picture> picture =
         decodePicture(job.input, file,
