@@ -138,15 +138,19 @@ TEST_F(MarkRuns, MarksTheUprightPictureOfATurnedPhoto) {
 }
 
 // The camera's name comes from the EXIF block on the road that stamps while
-// decoding, too (a BMP result).
+// decoding, too (a BMP result), and when the result carries no metadata.
 TEST_F(MarkRuns, TextVariablesComeFromThePhoto) {
     PhotoSpec upright;
     upright.exif = photoExif(1);
     writeFile(path("camera.jpg"), photoJpeg(upright));
-    for (const char* output : {"a.bmp", "a.png"}) {
-        EXPECT_EQ(stamped({"--text", "{make} {date}", "camera.jpg"}, output),
-                  stamped({"--text", QString(kMake) + " 2024-05-06", "camera.jpg"}, "b.png"))
-            << output;
+    const QImage literal =
+        stamped({"--text", QString(kMake) + " 2024-05-06", "camera.jpg"}, "b.png");
+    const QList<QPair<QString, QStringList>> roads = {
+        {"a.bmp", {}}, {"a.png", {}}, {"s.png", {"--strip"}}};
+    for (const auto& [output, how] : roads) {
+        EXPECT_EQ(stamped(QStringList{"--text", "{make} {date}", "camera.jpg"} + how, output),
+                  literal)
+            << output.toStdString();
     }
 }
 
