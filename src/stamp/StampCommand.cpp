@@ -12,6 +12,8 @@
 #include "stamp/InputList.h"
 #include "stamp/OutputPlan.h"
 #include "stamp/StampCompletion.h"
+#include "stamp/StampMark.h"
+#include "stamp/StampPreset.h"
 
 #include <thread>
 
@@ -106,8 +108,8 @@ StampOutcome stampJob(const StampJob& job, const Bitmap24& watermark,
 }
 
 int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
-             const Bitmap24& watermark, const StampConsole& console, std::size_t problems,
-             const std::atomic<bool>& stop) {
+             const Bitmap24& watermark, std::shared_ptr<const Mark> mark,
+             const StampConsole& console, std::size_t problems, const std::atomic<bool>& stop) {
     ProgressLine progress(jobs.size(), console.terminal && !options.quiet, console.err);
     BatchConsole report(console.err, progress);
     std::atomic<std::size_t> skipped{0}, leftOut{0};
@@ -116,8 +118,8 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
         report.line(jobs[item].input + QStringLiteral(": ") + message);
     };
     events.finished = [&](std::size_t done) { report.progress(done); };
-    const StampSettings settings{options.transparency, options.jpeg, options.strip,
-                                 options.damaged};
+    const StampSettings settings{options.transparency, options.jpeg, options.strip, options.damaged,
+                                 std::move(mark)};
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
         if (job.skip && !job.leftOut) {
@@ -144,7 +146,37 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
     return failed + problems == 0 && !stop.load() ? kStampAllDone : kStampSomeFailed;
 }
 
+// The watermark picture, rasterised for the window's tiling and made into the
+// mark the options describe; false when it cannot be loaded, which is told.
+bool loadWatermark(const StampOptions& options, const StampConsole& console, Bitmap24& watermark,
+                   std::shared_ptr<const Mark>& mark) {
+    try {
+        const auto picture = loadPicture(options.watermark, {nullptr, decodingFor(options.damaged)},
+                                         PictureReader::Stamp);
+        if (const QString warning = damageWarning(picture->damage(), options.damaged);
+            !warning.isEmpty())
+            printLine(console.err, options.watermark + QStringLiteral(": ") + warning);
+        watermark = rasterisedWatermark(*picture);
+        mark = pictureMark(options, *picture, watermark);
+        return true;
+    } catch (const std::exception&) {
+        printLine(console.err, options.watermark + QStringLiteral(": ") +
+                                   caughtMessage(std::current_exception()));
+        return false;
+    }
+}
+
+// --save-preset alone has nothing more to do.
+bool nothingToStamp(const StampOptions& options) {
+    return options.inputs.isEmpty() && options.filesFrom.isEmpty();
+}
+
 int stamp(const StampOptions& options, const StampConsole& console, const std::atomic<bool>& stop) {
+    if (!options.savePreset.isEmpty()) {
+        writePreset(options.savePreset, options.markValues);
+        if (nothingToStamp(options))
+            return kStampAllDone;
+    }
     const WalkReport inputs = gatherInputs(options);
     if (!options.output.isEmpty() && inputs.pictures.size() > 1)
         throw UsageError(QStringLiteral("-o takes one input picture, not %1; use -d DIR for more")
@@ -154,24 +186,18 @@ int stamp(const StampOptions& options, const StampConsole& console, const std::a
     for (const QString& note : inputs.notes)
         printLine(console.err, note);
     Bitmap24 watermark;
-    try {
-        const auto picture = loadPicture(options.watermark, {nullptr, decodingFor(options.damaged)},
-                                         PictureReader::Stamp);
-        if (const QString warning = damageWarning(picture->damage(), options.damaged);
-            !warning.isEmpty())
-            printLine(console.err, options.watermark + QStringLiteral(": ") + warning);
-        watermark = rasterisedWatermark(*picture);
-    } catch (const std::exception&) {
-        printLine(console.err, options.watermark + QStringLiteral(": ") +
-                                   caughtMessage(std::current_exception()));
+    std::shared_ptr<const Mark> mark;
+    if (!options.text.isEmpty())
+        mark = textMark(options);
+    else if (!loadWatermark(options, console, watermark, mark))
         return kStampSomeFailed;
-    }
     if (!options.outputDir.isEmpty() && !options.dryRun)
         makeOutputFolder(options.outputDir);
     const std::vector<StampJob> jobs = planStampJobs(options, inputs.pictures, inputs.roots);
     const std::size_t problems = std::size_t(inputs.problems.size());
-    return options.dryRun ? dryRun(options, jobs, console, problems)
-                          : stampAll(options, jobs, watermark, console, problems, stop);
+    return options.dryRun
+               ? dryRun(options, jobs, console, problems)
+               : stampAll(options, jobs, watermark, std::move(mark), console, problems, stop);
 }
 
 int usage(const StampConsole& console, const UsageError& e) {

@@ -63,8 +63,10 @@ QString stampHelpText() {
     return QStringLiteral(
                "Usage: tessaly-stamp -w WATERMARK [options] -o OUTPUT PICTURE\n"
                "  or:  tessaly-stamp -w WATERMARK [options] -d FOLDER PICTURE...\n"
+               "  or:  tessaly-stamp --text TEXT [options] -d FOLDER PICTURE...\n"
                "Tiles the watermark over each picture, as Tessaly's window does, and saves the "
-               "result.\n"
+               "result;\nsizes, places, turns and spaces it, or a text instead, as the options "
+               "say.\n"
                "\n"
                "Options:\n") +
            optionsText() + QLatin1Char('\n') +

@@ -1,6 +1,7 @@
 #include "stamp/StampOptionTable.h"
 
 #include "compositing/PictureKinds.h"
+#include "stamp/MarkValues.h"
 
 #include <functional>
 #include <optional>
@@ -100,6 +101,128 @@ StampOption choiceOption(const char* name, char letter, const char* valueName, c
     return choiceOption<T>(name, letter, valueName, help, names, read, field);
 }
 
+// An option of the mark, which a preset may hold; `read` gets the option's
+// long name for its messages.
+StampOption
+markOption(StampOption option,
+           std::function<void(StampOptions&, const QString& name, const QString& text)> read = {}) {
+    option.inPreset = true;
+    if (read) {
+        option.store = [read, longName = option.longName](StampOptions& o, const QString& text) {
+            read(o, longName, text);
+        };
+    }
+    return option;
+}
+
+StampOption markOption(const char* name, const char* valueName, OptionValue value,
+                       const QString& help,
+                       std::function<void(StampOptions&, const QString&, const QString&)> read) {
+    return markOption(row(name, 0, valueName, value, help), std::move(read));
+}
+
+// How the text of a text mark looks, which only a text mark takes.
+StampOption styleOption(const char* name, const char* valueName, const QString& help,
+                        std::function<void(TextStyle&, const QString&, const QString&)> read) {
+    return markOption(name, valueName, OptionValue::Text, help,
+                      [read](StampOptions& o, const QString& option, const QString& text) {
+                          read(o.textStyle, option, text);
+                          o.textStyled = true;
+                      });
+}
+
+// Text, font, colour, outline and shadow: what a text mark says and how.
+std::vector<StampOption> textRows() {
+    return {
+        markOption(textOption("text", 0, "TEXT", OptionValue::Text,
+                              "a text mark instead of -w; {stem}, {name}, {year}, {date}, "
+                              "{make}, {model}, {artist} and {copyright} are the picture's "
+                              "(its file name, EXIF date taken or the file's date, camera, "
+                              "author)",
+                              &StampOptions::text)),
+        styleOption("font", "NAME",
+                    "the text's font, a fontconfig name (\"DejaVu Serif:bold\"); default a "
+                    "bold sans",
+                    [](TextStyle& s, const QString&, const QString& text) { s.font = text; }),
+        styleOption("color", "C", "the text's colour, #rrggbb or a name, default white",
+                    [](TextStyle& s, const QString& name, const QString& text) {
+                        s.color = readColor(name, text);
+                    }),
+        styleOption("outline", "C[,WIDTH]", "an outline around the letters, WIDTH pixels wide",
+                    [](TextStyle& s, const QString& name, const QString& text) {
+                        std::tie(s.outline, s.outlineWidth) = readOutline(name, text);
+                    }),
+        styleOption("shadow", "C[,DX,DY]", "a shadow under the letters, DX,DY pixels away",
+                    [](TextStyle& s, const QString& name, const QString& text) {
+                        std::tie(s.shadow, s.shadowOffset) = readShadow(name, text);
+                    }),
+    };
+}
+
+// Size, place and tiling of the mark, picture or text.
+std::vector<StampOption> geometryRows() {
+    return {
+        markOption("size", "S", OptionValue::Text,
+                   "the mark's width: N% of the picture's shorter side, or Npx; the aspect is "
+                   "kept. Default: the mark's own size",
+                   [](StampOptions& o, const QString& name, const QString& text) {
+                       o.geometry.size = readLength(name, text, false);
+                       o.geometry.sized = true;
+                   }),
+        markOption(choiceOption<MarkPlace>(
+            "place", 0, "WHERE",
+            "tile (the default: edge to edge from the top-left corner), or one mark at center, "
+            "north, south, east, west, north-east, north-west, south-east or south-west",
+            {{"tile", MarkPlace::Tile},
+             {"center", MarkPlace::Center},
+             {"north", MarkPlace::North},
+             {"south", MarkPlace::South},
+             {"east", MarkPlace::East},
+             {"west", MarkPlace::West},
+             {"north-east", MarkPlace::NorthEast},
+             {"north-west", MarkPlace::NorthWest},
+             {"south-east", MarkPlace::SouthEast},
+             {"south-west", MarkPlace::SouthWest}},
+            [](StampOptions& o) -> MarkPlace& { return o.geometry.place; })),
+        markOption("margin", "M", OptionValue::Text,
+                   "a placed mark's distance from the edges: N% of the shorter side, or Npx",
+                   [](StampOptions& o, const QString& name, const QString& text) {
+                       o.geometry.margin = readLength(name, text, true);
+                   }),
+        markOption("angle", "DEG", OptionValue::Text,
+                   "the mark turned DEG degrees counter-clockwise; tiles turn in rows with it",
+                   [](StampOptions& o, const QString& name, const QString& text) {
+                       o.geometry.angle = readAngle(name, text);
+                   }),
+        markOption("spacing", "X[,Y]", OptionValue::Text,
+                   "the gap between tiles, Npx or N% of the mark's size; one value for both "
+                   "directions",
+                   [](StampOptions& o, const QString& name, const QString& text) {
+                       std::tie(o.geometry.spacingX, o.geometry.spacingY) = readSpacing(name, text);
+                   }),
+        markOption(switchOption("stagger", 0,
+                                "every second row of tiles shifted by half a tile, like bricks",
+                                [](StampOptions& o) -> bool& { return o.geometry.stagger; })),
+        markOption("offset", "X,Y", OptionValue::Text,
+                   "where the first tile starts, default 0,0 (the top-left corner)",
+                   [](StampOptions& o, const QString& name, const QString& text) {
+                       o.geometry.offset = readOffset(name, text);
+                   }),
+        markOption(switchOption("alpha", 0,
+                                "use the watermark's own alpha channel, times the weight of -t, "
+                                "instead of drawing it on white and leaving out its key colour",
+                                &StampOptions::alphaChannel)),
+        textOption("preset", 0, "FILE", OptionValue::File,
+                   "read the mark from FILE: option = value lines with the long names "
+                   "of the mark's options (watermark or text, transparency, font to alpha); "
+                   "the command line wins",
+                   &StampOptions::preset),
+        textOption("save-preset", 0, "FILE", OptionValue::File,
+                   "write the mark as given to FILE, then stamp the pictures, if any",
+                   &StampOptions::savePreset),
+    };
+}
+
 StampOption alone(StampOption option) {
     option.alone = true;
     return option;
@@ -122,13 +245,18 @@ StampOption formatOption() {
 }
 
 std::vector<StampOption> makeTable() {
-    return {
-        textOption("watermark", 'w', "FILE", OptionValue::Picture,
-                   "the watermark picture (required); its bottom-left pixel's colour is left out",
-                   &StampOptions::watermark),
-        numberOption("transparency", 't', "A",
-                     "0 to 250, default 125: the higher, the fainter the watermark", 0, 250,
-                     &StampOptions::transparency),
+    std::vector<StampOption> table{
+        markOption(textOption(
+            "watermark", 'w', "FILE", OptionValue::Picture,
+            "the watermark picture (this or --text); its bottom-left pixel's colour is left out",
+            &StampOptions::watermark)),
+        markOption(numberOption("transparency", 't', "A",
+                                "0 to 250, default 125: the higher, the fainter the watermark", 0,
+                                250, &StampOptions::transparency)),
+    };
+    for (std::vector<StampOption> rows : {textRows(), geometryRows()})
+        table.insert(table.end(), rows.begin(), rows.end());
+    std::vector<StampOption> rest{
         textOption("output", 'o', "FILE", OptionValue::File,
                    "the result of one picture (- for standard output)", &StampOptions::output),
         textOption("output-dir", 'd', "DIR", OptionValue::Folder,
@@ -203,6 +331,8 @@ std::vector<StampOption> makeTable() {
                                            {{"bash", QStringLiteral("bash")}},
                                            &StampOptions::completion))),
     };
+    table.insert(table.end(), rest.begin(), rest.end());
+    return table;
 }
 
 } // namespace

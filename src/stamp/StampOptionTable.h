@@ -34,8 +34,9 @@ struct StampOption {
     // Reads the option's last value (empty for a switch) into the options;
     // raises UsageError for a value that the option does not take.
     std::function<void(StampOptions&, const QString&)> store;
-    bool alone = false;  // asks for nothing to be stamped (--help): no other option is read
-    bool hidden = false; // left out of --help and of the completion
+    bool alone = false;    // asks for nothing to be stamped (--help): no other option is read
+    bool hidden = false;   // left out of --help and of the completion
+    bool inPreset = false; // describes the mark: read from --preset, written by --save-preset
 };
 
 // Every option of tessaly-stamp, in the order of --help.

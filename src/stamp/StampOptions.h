@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compositing/blend/MarkLayout.h"
+#include "compositing/blend/TextMark.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/stamping/DamagedPicture.h"
@@ -7,6 +9,7 @@
 
 #include <optional>
 #include <QStringList>
+#include <utility>
 
 namespace tessaly {
 
@@ -39,6 +42,22 @@ struct StampOptions {
     bool replaceUnmarked = false; // a file without a result's mark counts as a result
     DamagedPictures damaged = DamagedPictures::Fail; // --damaged
     QStringList inputs;
+
+    // The mark beyond the window's tiling: sized, placed, turned, spaced, of
+    // its own alpha channel, or a text.
+    QString text;
+    TextStyle textStyle;
+    bool textStyled = false; // a font, colour, outline or shadow was given
+    MarkGeometry geometry;
+    bool alphaChannel = false; // --alpha
+    QString preset, savePreset;
+    // The mark's options as given, a preset's overridden by the command
+    // line's, by long name and in the table's order: what --save-preset writes.
+    QList<std::pair<QString, QString>> markValues;
+
+    // Whether the mark is other than the window's (the default path, byte
+    // for byte, otherwise).
+    bool ownMark() const { return !text.isEmpty() || alphaChannel || geometry != MarkGeometry(); }
 };
 
 // A command line that cannot be run as written; exit status 2.

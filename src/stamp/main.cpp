@@ -61,7 +61,8 @@ bool isFolder(const QString& path) {
 // (no window is ever shown). Other pictures need only a core one: the GUI
 // application's platform and font set-up at start and end cost a third of
 // decoding a 24-megapixel photo. A folder walked or a list of files may hold
-// metafiles. A command line that cannot be read stamps nothing.
+// metafiles; a text mark is drawn with fonts too. A command line that cannot
+// be read stamps nothing.
 bool mayDrawText(const QStringList& arguments) {
     tessaly::StampOptions options;
     try {
@@ -69,7 +70,7 @@ bool mayDrawText(const QStringList& arguments) {
     } catch (const tessaly::UsageError&) {
         return false;
     }
-    if (!options.filesFrom.isEmpty())
+    if (!options.filesFrom.isEmpty() || !options.text.isEmpty())
         return true;
     for (const QString& picture : options.inputs + QStringList{options.watermark}) {
         const tessaly::PictureKind* kind =

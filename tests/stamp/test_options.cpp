@@ -90,7 +90,7 @@ TEST(StampOptions, ReadsEveryOptionInShortAndLongForm) {
 
 TEST(StampOptions, NamesTheProblemOfAWrongCommandLine) {
     const QList<QPair<QStringList, QString>> cases = {
-        {{"-o", "x.bmp", "a.png"}, "a watermark is required (-w FILE)"},
+        {{"-o", "x.bmp", "a.png"}, "a watermark is required (-w FILE or --text TEXT)"},
         {{"-w", "l.png", "-o", "x.bmp"}, "no pictures to stamp"},
         {{"-w", "l.png", "a.png"}, "an output is required (-o FILE or -d DIR)"},
         {{"-w", "l.png", "-o", "x", "-d", "y", "a.png"}, "-o and -d cannot be used together"},

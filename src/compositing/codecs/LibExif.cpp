@@ -122,6 +122,14 @@ double LibexifData::rationalValue(ExifIfd ifd, ExifTag tag) const {
     return r.denominator == 0 ? 0 : double(r.numerator) / r.denominator;
 }
 
+QByteArray LibexifData::asciiValue(ExifIfd ifd, ExifTag tag) const {
+    const ExifEntry* entry = exif_content_get_entry(data_->ifd[ifd], tag);
+    if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(entry->data);
+    return QByteArray(text, qsizetype(qstrnlen(text, entry->size)));
+}
+
 QByteArray LibexifData::save() const {
     if (!hasEntries() && !data_->data)
         return {};

@@ -49,6 +49,9 @@ public:
     // The first value of a RATIONAL entry; 0 when the directory has no such
     // entry, it holds another type or divides by zero.
     double rationalValue(ExifIfd ifd, ExifTag tag) const;
+    // An ASCII entry's text up to its first zero byte; empty when the
+    // directory has no such entry or it holds another type.
+    QByteArray asciiValue(ExifIfd ifd, ExifTag tag) const;
     // The block from its TIFF header on; empty when it holds nothing.
     QByteArray save() const;
 

@@ -1,6 +1,7 @@
 #include "compositing/stamping/StampPicture.h"
 
 #include "compositing/blend/Composition.h"
+#include "compositing/blend/MarkComposition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/ResultWriter.h"
 #include "compositing/metadata/ResultMark.h"
@@ -27,17 +28,27 @@ void makeFolderOf(const QString& path) {
     makeFolders(folder);
 }
 
+// The window's tiling of the watermark, unless the batch has a mark of its own.
+Bitmap24 composed(std::unique_ptr<Picture> picture, const Bitmap24& watermark,
+                  const StampSettings& settings, const PictureFacts& facts) {
+    if (settings.mark)
+        return composeMarked(std::move(picture), *settings.mark, facts);
+    return composeResult(std::move(picture), watermark, settings.alpha);
+}
+
 // A BMP holds no metadata; most pictures are written as they decode.
 QStringList stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark,
                        const StampSettings& settings) {
     QStringList notes;
-    std::unique_ptr<Picture> picture = stampBmpWhileDecoding(
-        job.input, file, job.output, watermark, settings.alpha, settings.damaged, notes);
+    PhotoMetadata source;
+    std::unique_ptr<Picture> picture =
+        stampBmpWhileDecoding(job.input, file, job.output, watermark, settings.alpha,
+                              settings.damaged, notes, settings.mark.get(), &source);
     file = QByteArray();
     if (picture) {
         notes << damageNotes(*picture, settings.damaged);
-        writeResult(composeResult(std::move(picture), watermark, settings.alpha), job.output,
-                    job.format, {}, PhotoMetadata());
+        writeResult(composed(std::move(picture), watermark, settings, {job.input, &source}),
+                    job.output, job.format, {}, PhotoMetadata());
     }
     return notes;
 }
@@ -53,14 +64,18 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     if (job.format == OutputFormat::Bmp)
         return {false, stampToBmp(job, std::move(file), watermark, settings)};
     PhotoMetadata source;
+    // A text mark may read the metadata that --strip leaves out of the result.
+    const bool readMetadata = !settings.strip || (settings.mark && settings.mark->readsMetadata());
     std::unique_ptr<Picture> picture =
         decodePicture(job.input, file,
-                      {nullptr, decodingFor(settings.damaged), settings.strip ? nullptr : &source});
+                      {nullptr, decodingFor(settings.damaged), readMetadata ? &source : nullptr});
     StampOutcome outcome;
     outcome.notes << damageNotes(*picture, settings.damaged);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
-    const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
+    const Bitmap24 result = composed(std::move(picture), watermark, settings, {job.input, &source});
+    if (settings.strip)
+        source = PhotoMetadata();
     PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
                                               job.format, outcome.notes);
     markAsResult(carried, job.format, outcome.notes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compositing/blend/MarkStamper.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/picture/Bitmap24.h"
@@ -15,6 +16,9 @@ struct StampSettings {
     JpegSettings jpeg;
     bool strip = false; // no metadata in the results
     DamagedPictures damaged = DamagedPictures::Fail;
+    // Sized, placed, turned or text marks; null for the window's tiling of
+    // the watermark.
+    std::shared_ptr<const Mark> mark;
 };
 
 // One picture and where its result goes.

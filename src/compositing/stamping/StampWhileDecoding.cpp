@@ -18,11 +18,14 @@ namespace {
 // it to its place in the file, while the decoder fills the next.
 class BandStamper final : public BandSink {
 public:
-    BandStamper(const QString& output, const Bitmap24& watermark, int alpha)
-        : output_(output), watermark_(watermark), alpha_(alpha) {}
+    BandStamper(const QString& output, const Bitmap24& watermark, int alpha, const Mark* mark,
+                const PictureFacts& facts)
+        : output_(output), watermark_(watermark), alpha_(alpha), mark_(mark), facts_(facts) {}
 
     bool begin(int width, int height) override {
-        requireWatermarkFits(QSize(width, height), QSize(watermark_.width(), watermark_.height()));
+        if (!mark_)
+            requireWatermarkFits(QSize(width, height),
+                                 QSize(watermark_.width(), watermark_.height()));
         // A pipe takes the rows only in the file's order, bottom row first,
         // and must be opened once: the whole picture is written at the end.
         if (writtenInOrder(output_))
@@ -32,9 +35,15 @@ public:
             writer_.reset(); // nothing may touch the earlier file before the picture is whole
             return false;
         }
-        prepared_.emplace(watermark_, width, alpha_);
+        if (mark_)
+            stamper_ = mark_->stamperFor(QSize(width, height), facts_);
+        else
+            prepared_.emplace(watermark_, width, alpha_);
         relay_.emplace(width, height, [this](Bitmap24& band, int firstRow) {
-            blendTileBand(band, *prepared_, firstRow);
+            if (stamper_)
+                stamper_->stampBand(band, firstRow);
+            else
+                blendTileBand(band, *prepared_, firstRow);
             writer_->write(band, firstRow);
         });
         return true;
@@ -59,7 +68,10 @@ private:
     QString output_;
     const Bitmap24& watermark_;
     int alpha_;
-    // Both outlive the relay, whose thread uses them.
+    const Mark* mark_;
+    PictureFacts facts_;
+    // All three outlive the relay, whose thread uses them.
+    std::shared_ptr<const MarkStamper> stamper_;
     std::optional<PreparedWatermark> prepared_;
     std::optional<BmpBandWriter> writer_;
     std::optional<BandRelay> relay_;
@@ -71,9 +83,13 @@ private:
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
                                                const QString& output, const Bitmap24& watermark,
                                                int alpha, DamagedPictures damaged,
-                                               QStringList& notes) {
-    BandStamper stamper(output, watermark, alpha);
-    std::unique_ptr<Picture> picture = decodePicture(input, file, {&stamper, decodingFor(damaged)});
+                                               QStringList& notes, const Mark* mark,
+                                               PhotoMetadata* metadata) {
+    BandStamper stamper(output, watermark, alpha, mark, {input, metadata});
+    if (!mark || !mark->readsMetadata())
+        metadata = nullptr;
+    std::unique_ptr<Picture> picture =
+        decodePicture(input, file, {&stamper, decodingFor(damaged), metadata});
     if (!picture) {
         // A damaged picture that fails raises here, and its file goes with the stamper.
         if (const QString warning = damageWarning(stamper.damage(), damaged); !warning.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compositing/blend/MarkStamper.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
 #include "compositing/stamping/DamagedPicture.h"
@@ -25,11 +26,14 @@ namespace tessaly {
 // A picture whose data prove damaged is read and checked as `damaged` says
 // (damageWarning): one that fails leaves no file, one stamped adds its
 // warning to notes.
+// A mark, when given, stamps instead of the tiled watermark; the decoder
+// fills `metadata` for it when the mark reads the picture's metadata.
 // Returns null when the result is written; otherwise the loaded picture, for
 // the caller to stamp the whole-picture way. Raises with the window's texts.
 std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
                                                const QString& output, const Bitmap24& watermark,
                                                int alpha, DamagedPictures damaged,
-                                               QStringList& notes);
+                                               QStringList& notes, const Mark* mark = nullptr,
+                                               PhotoMetadata* metadata = nullptr);
 
 } // namespace tessaly
