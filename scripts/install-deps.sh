@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation help2man
   libcurl4-openssl-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libwebp-dev libjxl-dev webp libjxl-tools
   openssl
   desktop-file-utils appstream man-db parallel
 )
@@ -22,7 +23,7 @@ for extra in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs hyperfine
                       gnuplot-nox) ;;
-    fixtures) packages+=(imagemagick graphicsmagick python3-pil libvips-tools netpbm
+    fixtures) packages+=(imagemagick graphicsmagick python3-pil libvips-tools netpbm webp libjxl-tools
                          libjpeg-turbo-progs libtiff-tools) ;;
     screenshot) packages+=(xvfb xauth) ;;
     package) packages+=(lintian) ;;

@@ -4,9 +4,11 @@
 #include "compositing/decoding/GifDecoder.h"
 #include "compositing/decoding/IcoDecoder.h"
 #include "compositing/decoding/JpegDecoder.h"
+#include "compositing/decoding/JxlDecoder.h"
 #include "compositing/decoding/MetafileDecoder.h"
 #include "compositing/decoding/PngDecoder.h"
 #include "compositing/decoding/TiffDecoder.h"
+#include "compositing/decoding/WebpDecoder.h"
 
 #include <algorithm>
 
@@ -31,6 +33,8 @@ const std::vector<PictureKind>& table() {
         {"emf", {"emf"}, "Enhanced Metafiles", withoutOptions<decodeEmf>, std::nullopt, true, 5},
         {"wmf", {"wmf"}, "Metafiles", withoutOptions<decodeWmf>, std::nullopt, true, 6},
         {"tiff", {"tif", "tiff"}, "TIFF Images", decodeTiff, OutputFormat::Tiff, false, 7},
+        {"webp", {"webp"}, nullptr, decodeWebp, OutputFormat::Webp, false, 0},
+        {"jxl", {"jxl"}, nullptr, decodeJxl, OutputFormat::Jxl, false, 0},
     };
     return kinds;
 }

@@ -135,14 +135,19 @@ std::vector<StampOption> makeTable() {
                    "named after its picture",
                    &StampOptions::outputDir),
         formatOption(),
-        numberOption("quality", 0, "N", "JPEG quality, 1 to 100, default 92", 1, 100,
-                     [](StampOptions& o) -> int& { return o.jpeg.quality; }),
+        numberOption("quality", 0, "N",
+                     "1 to 100, default 92: libjpeg's quality for JPEG, libwebp's for WebP (with "
+                     "--lossless how hard it compresses), for JPEG XL the distance that cjxl "
+                     "gives it (0.1 + (100 - N) x 0.09 from 30 up)",
+                     1, 100, [](StampOptions& o) -> int& { return o.jpeg.quality; }),
         choiceOption<ChromaSampling>(
             "sampling", 0, "S", "JPEG colour sampling: 444, 422 or 420 (the default)",
             {{"444", ChromaSampling::Full444},
              {"422", ChromaSampling::Half422},
              {"420", ChromaSampling::Quarter420}},
             [](StampOptions& o) -> ChromaSampling& { return o.jpeg.sampling; }),
+        switchOption("lossless", 0, "WebP and JPEG XL results keep every pixel exactly",
+                     &StampOptions::lossless),
         switchOption("strip", 0,
                      "write no metadata (EXIF, XMP, IPTC, ICC profile, resolution) into the "
                      "results",

@@ -16,8 +16,8 @@ inline Bitmap24 rasterised(const Picture& picture) {
     return bitmap;
 }
 
-inline Bitmap24 rasterisedFile(const QString& path) {
-    return rasterised(*loadPicture(path));
+inline Bitmap24 rasterisedFile(const QString& path, PictureReader reader = PictureReader::Window) {
+    return rasterised(*loadPicture(path, {}, reader));
 }
 
 } // namespace tessaly::test

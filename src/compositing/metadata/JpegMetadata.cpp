@@ -34,6 +34,9 @@ void takeSegments(const jpeg_decompress_struct& cinfo, PhotoMetadata& found) {
             found.xmp = payloadAfter(*m, kXmp);
         else if (holds(*m, kPhotoshop))
             photoshop += payloadAfter(*m, kPhotoshop); // long blocks span segments
+        else if (m->marker == JPEG_COM)
+            found.comments << QByteArray(reinterpret_cast<const char*>(m->data),
+                                         qsizetype(m->data_length));
     }
     found.iptc = iptcOfResources(photoshop);
 }

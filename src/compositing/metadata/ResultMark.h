@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/metadata/PhotoMetadata.h"
 
 #include <optional>
 #include <QByteArray>
@@ -9,7 +9,7 @@
 
 namespace tessaly {
 
-// Every JPEG, PNG and TIFF result says in its XMP packet that tessaly-stamp
+// Every result but a BMP says in its XMP packet that tessaly-stamp
 // made it, so that a later run tells its results from the originals beside
 // them: a description of its own, in a namespace of our own, whose one
 // property names the program's version,
@@ -29,7 +29,7 @@ std::optional<QByteArray> xmpWithResultMark(const QByteArray& packet);
 
 bool xmpCarriesResultMark(const QByteArray& packet);
 
-// Puts the mark into what a JPEG, PNG or TIFF result carries: into its XMP
+// Puts the mark into what a result other than a BMP carries: into its XMP
 // packet, or as a packet of its own where it has none, or where its packet
 // cannot take the mark (it has no RDF element, or a JPEG segment would not
 // hold it), which is then left out with a note.
