@@ -1,15 +1,17 @@
-// A photo straight from a camera, stamped to JPEG, PNG and TIFF: the result
+// A photo straight from a camera, stamped to JPEG, PNG, TIFF, WebP and JPEG
+// XL (read back by their own tools): the result
 // stands upright and says so, shows no thumbnail of the unstamped photo,
 // keeps its colour profile byte for byte and the photo's other metadata, and
 // carries the mark of a result; --strip leaves nothing but the mark.
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
+#include "compositing/metadata/ResultMark.h"
 #include "compositing/MetadataProbe.h"
 #include "compositing/PhotoFixtures.h"
 #include "StampFixtures.h"
-#include "compositing/metadata/ResultMark.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
@@ -26,6 +28,12 @@ struct Format {
     bool interoperability; // whether the probe can see that directory
     int ownOrientation;    // what the format states without any metadata
     QStringList extra;     // JPEG: as close to the pixels as it comes
+    // Whether the format has a place for IPTC data and a resolution of its
+    // own; where not, the IPTC data are left out with a note.
+    bool iptcAndResolution = true;
+    // Lossy JPEG XL keeps a profile that names a colour space as that name,
+    // from which djxl makes a profile of its own.
+    bool profileBytes = true;
 };
 
 void PrintTo(const Format& f, std::ostream* os) {
@@ -40,11 +48,12 @@ protected:
         writeFile(dir_.filePath("photo.jpg"), photoJpeg());
     }
     // Stamps photo.jpg into the given output with the extra arguments.
-    QByteArray stamped(const QString& output, const QStringList& extra = {}) {
+    QByteArray stamped(const QString& output, const QStringList& extra = {},
+                       const QString& err = {}) {
         const StampRun run =
             runStamp(dir_.path(), QStringList{"-w", "logo.png", "-o", output, "photo.jpg"} + extra);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_EQ(run.err, err);
         return readFile(dir_.filePath(output));
     }
     QTemporaryDir dir_;
@@ -63,15 +72,27 @@ double meanDifference(const Bitmap24& a, const Bitmap24& b) {
 TEST_P(Carried, IsUprightAndTrueToTheResult) {
     const Format f = GetParam();
     const QString output = QStringLiteral("r.") + f.extension;
-    const Probe p = f.probe(stamped(output, f.extra));
+    const QString note = f.iptcAndResolution
+                             ? QString()
+                             : QStringLiteral("photo.jpg: its IPTC data has no place in a %1 file "
+                                              "and is left out\n")
+                                   .arg(f.extension == QLatin1String("webp") ? "WebP" : "JPEG XL");
+    const Probe p = f.probe(stamped(output, f.extra, note));
+    if (!p.missingTool.isEmpty())
+        GTEST_SKIP() << qPrintable(p.missingTool) << " is not installed (scripts/install-deps.sh)";
     const QSize upright = kStored.transposed();
     EXPECT_EQ(p.size, upright);
     EXPECT_EQ(p.orientation, 1);
     EXPECT_FALSE(p.thumbnail);
     EXPECT_EQ(p.pixelDimensions, upright);
-    EXPECT_EQ(p.icc, displayP3Profile());
-    EXPECT_EQ(p.iptc, photoIptcKept()) << "all but the object preview";
-    EXPECT_EQ(p.dpi, 300) << "the EXIF resolution, in the container's own terms";
+    if (f.profileBytes)
+        EXPECT_EQ(p.icc, displayP3Profile());
+    else
+        EXPECT_TRUE(jxlProfileNamed(p.icc, "RGB_D65_DCI_")) << "Display P3";
+    if (f.iptcAndResolution) {
+        EXPECT_EQ(p.iptc, photoIptcKept()) << "all but the object preview";
+        EXPECT_EQ(p.dpi, 300) << "the EXIF resolution, in the container's own terms";
+    }
     // The XMP packet says the same, and its thumbnail is gone.
     EXPECT_TRUE(p.xmp.contains("tiff:Orientation=\"1\"")) << p.xmp.toStdString();
     EXPECT_TRUE(p.xmp.contains("exif:PixelXDimension=\"32\""));
@@ -94,7 +115,8 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
     const Bitmap24 expected =
         composeResult(*loadPicture(dir_.filePath("photo.jpg")),
                       rasterisedWatermark(*loadPicture(dir_.filePath("logo.png"))), 125);
-    const Bitmap24 written = rasterisedPicture(*loadPicture(dir_.filePath(output)));
+    const Bitmap24 written =
+        rasterisedPicture(*loadPicture(dir_.filePath(output), {}, PictureReader::Stamp));
     ASSERT_EQ(QSize(written.width(), written.height()), upright);
     EXPECT_LE(meanDifference(expected, written), f.tolerance);
 }
@@ -102,6 +124,8 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
 TEST_P(Carried, StripLeavesNothingButTheMark) {
     const Format f = GetParam();
     const Probe p = f.probe(stamped(QStringLiteral("s.") + f.extension, {"--strip"}));
+    if (!p.missingTool.isEmpty())
+        GTEST_SKIP() << qPrintable(p.missingTool) << " is not installed (scripts/install-deps.sh)";
     EXPECT_EQ(p.size, kStored.transposed());
     EXPECT_EQ(p.orientation, f.ownOrientation);
     EXPECT_TRUE(p.icc.isEmpty() && p.iptc.isEmpty());
@@ -116,5 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Format{"jpeg", "jpg", probeJpeg, 2, true, 0, {"--quality", "100", "--sampling", "444"}},
         Format{"png", "png", probePng, 0, true, 0, {}},
-        Format{"tiff", "tif", probeTiff, 0, false, 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Format{"tiff", "tif", probeTiff, 0, false, 1, {}},
+        // The lossy formats at their best lose more than JPEG's 4:4:4 on the
+        // tiled random pixels of the watermark: WebP samples colour at half
+        // the resolution.
+        Format{"WebP", "webp", probeWebp, 24, true, 0, {"--quality", "100"}, false},
+        Format{"JPEG XL", "jxl", probeJxl, 24, true, 0, {"--quality", "100"}, false, false},
+        Format{"lossless WebP", "webp", probeWebp, 0, true, 0, {"--lossless"}, false},
+        Format{"lossless JPEG XL", "jxl", probeJxl, 0, true, 0, {"--lossless"}, false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });

@@ -74,20 +74,24 @@ struct JxlReading {
     }
 };
 
-// The profile the file carries; a colour space it names by its code (sRGB,
-// Display P3, ...) rather than by a profile gives none.
-QByteArray carriedProfile(JxlDecoder* dec) {
+// The profile of the pixels as libjxl gives them: none for sRGB, which every
+// reader takes for granted; else the file's own profile, or the one libjxl
+// makes for a colour space that the file names by its code (Display P3, say).
+QByteArray dataProfile(JxlDecoder* dec) {
     JxlColorEncoding named;
-    if (JxlDecoderGetColorAsEncodedProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
-                                           &named) == JXL_DEC_SUCCESS)
+    if (JxlDecoderGetColorAsEncodedProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &named) ==
+            JXL_DEC_SUCCESS &&
+        named.color_space == JXL_COLOR_SPACE_RGB && named.white_point == JXL_WHITE_POINT_D65 &&
+        named.primaries == JXL_PRIMARIES_SRGB &&
+        named.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
         return {};
     std::size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &size) !=
+    if (JxlDecoderGetICCProfileSize(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
             JXL_DEC_SUCCESS ||
         size == 0)
         return {};
     QByteArray icc(qsizetype(size), '\0');
-    if (JxlDecoderGetColorAsICCProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+    if (JxlDecoderGetColorAsICCProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
                                        reinterpret_cast<uint8_t*>(icc.data()),
                                        size) != JXL_DEC_SUCCESS)
         return {};
@@ -184,7 +188,7 @@ void readAll(JxlReading& r, const QByteArray& bytes, bool headersOnly) {
             takeBasicInfo(r, headersOnly);
             break;
         case JXL_DEC_COLOR_ENCODING:
-            r.found.icc = carriedProfile(dec);
+            r.found.icc = dataProfile(dec);
             break;
         case JXL_DEC_BOX: {
             r.box.finish(dec, r.found);

@@ -13,8 +13,8 @@ namespace tessaly {
 // (libjxl's default: its natural size is the upright size); alpha is shown
 // over white as for other kinds, and an animation gives its first frame.
 // Fills the options' metadata (when not null) from the Exif and xml boxes
-// (Brotli-compressed ones too) and the ICC profile that the file carries (not
-// one made up for a colour space it names); asked for the headers only, stops
+// (Brotli-compressed ones too) and the profile of the decoded pixels (none
+// for sRGB); asked for the headers only, stops
 // before the pixels and returns null. Raises "JPEG XL image is not valid:
 // <reason>" for a damaged or cut-off file.
 std::unique_ptr<Picture> decodeJxl(const QByteArray& bytes, const DecodeOptions& options);
