@@ -33,8 +33,9 @@ struct Probe {
     double exposure = 0; // seconds
     std::vector<double> latitude;
     QSize pixelDimensions;
-    double dpi = 0;      // the container's own resolution, 0 for none
-    QString missingTool; // the format's own tool that the probe needs is not installed
+    double dpi = 0;          // the container's own resolution, 0 for none
+    QByteArrayList comments; // JPEG COM segments, PNG "Comment" text chunks
+    QString missingTool;     // the format's own tool that the probe needs is not installed
 };
 
 inline QByteArray entryBytes(ExifData* d, ExifIfd ifd, uint16_t tag) {
@@ -112,6 +113,7 @@ template <typename Look> void readJpegHeader(const QByteArray& file, Look look) 
                  static_cast<unsigned long>(file.size()));
     for (int app : {1, 2, 13})
         jpeg_save_markers(&cinfo, JPEG_APP0 + app, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     look(cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -130,6 +132,8 @@ inline void probeJpegHeader(jpeg_decompress_struct& cinfo, Probe& p) {
             p.xmp = data.mid(29);
         else if (m->marker == JPEG_APP0 + 13 && data.startsWith("Photoshop 3.0"))
             photoshop += data.mid(14);
+        else if (m->marker == JPEG_COM)
+            p.comments << data;
     }
     p.iptc = iptcOfBlocks(photoshop);
     JOCTET* icc = nullptr;
@@ -184,6 +188,8 @@ inline Probe probePng(const QByteArray& file) {
             p.xmp = text;
         else if (key == "Raw profile type iptc")
             p.iptc = rawProfile(text);
+        else if (key == "Comment")
+            p.comments << text;
         else if (key == "Raw profile type xmp") // as djxl writes a JPEG XL file's boxes
             p.xmp = rawProfile(text);
         else if (key == "Raw profile type exif") // the Exif box: the TIFF header's offset first

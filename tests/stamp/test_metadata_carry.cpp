@@ -1,5 +1,6 @@
-// A photo straight from a camera, stamped to JPEG, PNG, TIFF, WebP and JPEG
-// XL (read back by their own tools): the result
+// A photo straight from a camera, with a caption and a copyright line in its
+// comments, stamped to JPEG, PNG, TIFF, WebP and JPEG XL (read back by their
+// own tools): the result
 // stands upright and says so, shows no thumbnail of the unstamped photo,
 // keeps its colour profile byte for byte and the photo's other metadata, and
 // carries the mark of a result; --strip leaves nothing but the mark.
@@ -34,7 +35,13 @@ struct Format {
     // Lossy JPEG XL keeps a profile that names a colour space as that name,
     // from which djxl makes a profile of its own.
     bool profileBytes = true;
+    bool comments = false; // the format has a comment field
 };
+
+// One comment in UTF-8 beyond ASCII, which PNG holds in an iTXt chunk, and
+// one in ASCII, which goes into tEXt.
+const QByteArrayList kComments = {"Hafen bei Sonnenaufgang \xE2\x80\x93 \xC3\x86r\xC3\xB8",
+                                  "(c) 2024 Quarnel Photographer"};
 
 void PrintTo(const Format& f, std::ostream* os) {
     *os << f.name;
@@ -45,7 +52,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         writePicture(dir_.filePath("logo.png"), 9, 7, 3);
-        writeFile(dir_.filePath("photo.jpg"), photoJpeg());
+        PhotoSpec photo;
+        photo.comments = kComments;
+        writeFile(dir_.filePath("photo.jpg"), photoJpeg(photo));
     }
     // Stamps photo.jpg into the given output with the extra arguments.
     QByteArray stamped(const QString& output, const QStringList& extra = {},
@@ -89,6 +98,7 @@ TEST_P(Carried, IsUprightAndTrueToTheResult) {
         EXPECT_EQ(p.icc, displayP3Profile());
     else
         EXPECT_TRUE(jxlProfileNamed(p.icc, "RGB_D65_DCI_")) << "Display P3";
+    EXPECT_EQ(p.comments, f.comments ? kComments : QByteArrayList());
     if (f.iptcAndResolution) {
         EXPECT_EQ(p.iptc, photoIptcKept()) << "all but the object preview";
         EXPECT_EQ(p.dpi, 300) << "the EXIF resolution, in the container's own terms";
@@ -128,7 +138,7 @@ TEST_P(Carried, StripLeavesNothingButTheMark) {
         GTEST_SKIP() << qPrintable(p.missingTool) << " is not installed (scripts/install-deps.sh)";
     EXPECT_EQ(p.size, kStored.transposed());
     EXPECT_EQ(p.orientation, f.ownOrientation);
-    EXPECT_TRUE(p.icc.isEmpty() && p.iptc.isEmpty());
+    EXPECT_TRUE(p.icc.isEmpty() && p.iptc.isEmpty() && p.comments.isEmpty());
     EXPECT_EQ(p.xmp, resultMarkPacket()) << "the mark alone";
     EXPECT_TRUE(p.make.isEmpty() && p.takenAt.isEmpty() && p.latitude.empty());
     EXPECT_FALSE(p.thumbnail);
@@ -138,8 +148,17 @@ TEST_P(Carried, StripLeavesNothingButTheMark) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, Carried,
     ::testing::Values(
-        Format{"jpeg", "jpg", probeJpeg, 2, true, 0, {"--quality", "100", "--sampling", "444"}},
-        Format{"png", "png", probePng, 0, true, 0, {}},
+        Format{"jpeg",
+               "jpg",
+               probeJpeg,
+               2,
+               true,
+               0,
+               {"--quality", "100", "--sampling", "444"},
+               true,
+               true,
+               true},
+        Format{"png", "png", probePng, 0, true, 0, {}, true, true, true},
         Format{"tiff", "tif", probeTiff, 0, false, 1, {}},
         // The lossy formats at their best lose more than JPEG's 4:4:4 on the
         // tiled random pixels of the watermark: WebP samples colour at half

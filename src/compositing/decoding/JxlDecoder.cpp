@@ -153,6 +153,53 @@ void takeBasicInfo(JxlReading& r, bool headersOnly) {
         checkPictureSize(r.size().width(), r.size().height());
 }
 
+void discard(void*, std::size_t, std::size_t, std::size_t, const void*) {}
+
+// Whether libjxl, decoding the file again told that more may follow, asks
+// for more before the end of the last frame: the file was cut, rather than
+// damaged. Only a file that failed is read so a second time.
+bool endsEarly(const QByteArray& bytes) {
+    const JxlDecoderPtr dec = JxlDecoderMake(nullptr);
+    JxlDecoderSubscribeEvents(dec.get(), JXL_DEC_FRAME | JXL_DEC_FULL_IMAGE);
+    JxlDecoderSetInput(dec.get(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                       std::size_t(bytes.size()));
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    bool last = false, lastDone = false;
+    for (;;) {
+        switch (JxlDecoderProcessInput(dec.get())) {
+        case JXL_DEC_NEED_MORE_INPUT:
+            return !lastDone;
+        case JXL_DEC_FRAME: {
+            JxlFrameHeader header;
+            last =
+                JxlDecoderGetFrameHeader(dec.get(), &header) == JXL_DEC_SUCCESS && header.is_last;
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
+            if (JxlDecoderSetImageOutCallback(dec.get(), &format, discard, nullptr) !=
+                JXL_DEC_SUCCESS)
+                return false;
+            break;
+        case JXL_DEC_FULL_IMAGE:
+            lastDone = last;
+            break;
+        case JXL_DEC_ERROR:
+        case JXL_DEC_SUCCESS:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+[[noreturn]] void failReading(const QByteArray& bytes) {
+    const bool jxl =
+        bytes.startsWith("\xFF\x0A") || bytes.startsWith(QByteArray("\0\0\0\x0CJXL ", 8));
+    libjxl::fail(!jxl               ? QStringLiteral("not a JPEG XL file")
+                 : endsEarly(bytes) ? QStringLiteral("the file ends early")
+                                    : QStringLiteral("its data are damaged"));
+}
+
 // Runs libjxl's events to the end of the file; without pixels, only the
 // headers and boxes are read.
 void readAll(JxlReading& r, const QByteArray& bytes, bool headersOnly) {
@@ -174,10 +221,7 @@ void readAll(JxlReading& r, const QByteArray& bytes, bool headersOnly) {
             r.box.finish(dec, r.found);
             return;
         case JXL_DEC_ERROR:
-            libjxl::fail(bytes.startsWith("\xFF\x0A") ||
-                                 bytes.startsWith(QByteArray("\0\0\0\x0CJXL ", 8))
-                             ? QStringLiteral("its data are damaged")
-                             : QStringLiteral("not a JPEG XL file"));
+            failReading(bytes);
         case JXL_DEC_NEED_MORE_INPUT:
             if (headersOnly || r.frameDone) {
                 r.box.finish(dec, r.found);

@@ -42,9 +42,11 @@ struct Config {
 // takes what there is and says how far it got.
 int rowsReached(const QByteArray& bytes, QImage& image) {
     Config c(image);
-    WebPIDecoder* idec = WebPIDecode(dataOf(bytes), std::size_t(bytes.size()), &c.config);
+    WebPIDecoder* idec = WebPIDecode(nullptr, 0, &c.config);
     int reached = 0;
-    if (idec && WebPIDecGetRGB(idec, &reached, nullptr, nullptr, nullptr) == nullptr)
+    if (!idec ||
+        WebPIUpdate(idec, dataOf(bytes), std::size_t(bytes.size())) != VP8_STATUS_SUSPENDED ||
+        WebPIDecGetRGB(idec, &reached, nullptr, nullptr, nullptr) == nullptr)
         reached = 0;
     WebPIDelete(idec);
     return reached;
