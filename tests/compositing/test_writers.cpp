@@ -72,6 +72,15 @@ TEST(ResultWriter, LeavesNoFileWhenItCannotWrite) {
     oversized.exif = QByteArray(70000, 'x'); // larger than one JPEG segment
     EXPECT_THROW(writeResult(result, dir.filePath("r.jpg"), OutputFormat::Jpeg, {}, oversized),
                  Error);
+    Bitmap24 wide;
+    wide.resize(16384, 1); // wider than a WebP can be
+    try {
+        writeResult(wide, dir.filePath("r.webp"), OutputFormat::Webp, {}, {});
+        ADD_FAILURE() << "a WebP 16384 pixels wide was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.commandMessage(), "WebP file cannot be written: a WebP picture is at most "
+                                      "16383 x 16383 pixels, this one is 16384 x 1");
+    }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 

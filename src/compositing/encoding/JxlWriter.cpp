@@ -2,6 +2,7 @@
 
 #include "compositing/codecs/LibJxl.h"
 
+#include <new>
 #include <vector>
 
 namespace tessaly {
@@ -27,7 +28,7 @@ std::vector<uint8_t> rgbRows(const Bitmap24& bitmap) {
 
 class Encoding {
 public:
-    Encoding(const Bitmap24& bitmap) : bitmap_(bitmap) {
+    explicit Encoding(const Bitmap24& bitmap) : bitmap_(bitmap) {
         if (!enc_ || !pool_)
             raiseNoPictureMemory(bitmap.width(), bitmap.height());
         check(JxlEncoderSetParallelRunner(enc_.get(), JxlThreadParallelRunner, pool_.get()));
@@ -70,7 +71,12 @@ public:
             check(JxlEncoderSetFrameLossless(frame, JXL_TRUE));
         else
             check(JxlEncoderSetFrameDistance(frame, libjxl::distanceForQuality(settings.quality)));
-        const std::vector<uint8_t> rgb = rgbRows(bitmap_);
+        std::vector<uint8_t> rgb;
+        try {
+            rgb = rgbRows(bitmap_);
+        } catch (const std::bad_alloc&) {
+            raiseNoPictureMemory(bitmap_.width(), bitmap_.height());
+        }
         const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
         check(JxlEncoderAddImageFrame(frame, &format, rgb.data(), rgb.size()));
         JxlEncoderCloseInput(enc_.get());
