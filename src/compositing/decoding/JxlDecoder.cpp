@@ -55,6 +55,14 @@ private:
     QByteArray content_;
 };
 
+// Where libjxl's pixels go: the image's rows, found without calling into
+// QImage from libjxl's threads (scanLine() counts a detach).
+struct Rows {
+    uint8_t* first = nullptr;
+    std::size_t stride = 0;
+    uint8_t* row(std::size_t y) const { return first + y * stride; }
+};
+
 // One decoding: libjxl's events handled in turn.
 struct JxlReading {
     JxlDecoderPtr dec = JxlDecoderMake(nullptr);
@@ -63,6 +71,7 @@ struct JxlReading {
     PhotoMetadata found;
     BoxReading box;
     QImage image;
+    Rows rows;
     bool frameDone = false;
 
     bool alpha() const { return info.alpha_bits > 0; }
@@ -101,9 +110,9 @@ QByteArray dataProfile(JxlDecoder* dec) {
 // libjxl hands over stretches of rows, from its threads at once, each
 // stretch its own.
 void takeOpaque(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
-    auto* image = static_cast<QImage*>(opaque);
+    const auto* rows = static_cast<const Rows*>(opaque);
     const auto* rgb = static_cast<const uint8_t*>(pixels);
-    uint8_t* out = image->scanLine(int(y)) + 3 * x;
+    uint8_t* out = rows->row(y) + 3 * x;
     for (std::size_t i = 0; i < count; ++i, rgb += 3, out += 3) {
         out[0] = rgb[2];
         out[1] = rgb[1];
@@ -113,9 +122,9 @@ void takeOpaque(void* opaque, std::size_t x, std::size_t y, std::size_t count, c
 
 template <bool premultiplied>
 void takeAlpha(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
-    auto* image = static_cast<QImage*>(opaque);
+    const auto* rows = static_cast<const Rows*>(opaque);
     const auto* rgba = static_cast<const uint8_t*>(pixels);
-    auto* out = reinterpret_cast<QRgb*>(image->scanLine(int(y))) + x;
+    auto* out = reinterpret_cast<QRgb*>(rows->row(y)) + x;
     for (std::size_t i = 0; i < count; ++i, rgba += 4) {
         const unsigned a = rgba[3];
         const auto straight = [a](unsigned c) {
@@ -142,7 +151,8 @@ void setUpOutput(JxlReading& r) {
     const JxlImageOutCallback take = !r.alpha()                   ? takeOpaque
                                      : r.info.alpha_premultiplied ? takeAlpha<true>
                                                                   : takeAlpha<false>;
-    if (JxlDecoderSetImageOutCallback(r.dec.get(), &format, take, &r.image) != JXL_DEC_SUCCESS)
+    r.rows = {r.image.bits(), std::size_t(r.image.bytesPerLine())};
+    if (JxlDecoderSetImageOutCallback(r.dec.get(), &format, take, &r.rows) != JXL_DEC_SUCCESS)
         libjxl::fail(QStringLiteral("libjxl cannot give its pixels in 8-bit form"));
 }
 
