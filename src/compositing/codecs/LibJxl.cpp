@@ -21,6 +21,10 @@ void failEncoding(JxlEncoderError error, int width, int height) {
     throw Error(QStringLiteral("JPEG XL file cannot be written"), reason);
 }
 
+bool startsAsJxl(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\x0A") || bytes.startsWith(QByteArray("\0\0\0\x0CJXL ", 8));
+}
+
 JxlThreadParallelRunnerPtr threadPool() {
     return JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
 }

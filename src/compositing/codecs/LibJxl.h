@@ -18,6 +18,10 @@ namespace tessaly::libjxl {
 // program's memory error for a picture of the size.
 [[noreturn]] void failEncoding(JxlEncoderError error, int width, int height);
 
+// Whether the bytes start as a JPEG XL file: a bare codestream or a
+// container.
+bool startsAsJxl(const QByteArray& bytes);
+
 // A pool of as many threads as libjxl finds cores, for one decoding or
 // encoding.
 JxlThreadParallelRunnerPtr threadPool();

@@ -203,11 +203,9 @@ bool endsEarly(const QByteArray& bytes) {
 }
 
 [[noreturn]] void failReading(const QByteArray& bytes) {
-    const bool jxl =
-        bytes.startsWith("\xFF\x0A") || bytes.startsWith(QByteArray("\0\0\0\x0CJXL ", 8));
-    libjxl::fail(!jxl               ? QStringLiteral("not a JPEG XL file")
-                 : endsEarly(bytes) ? QStringLiteral("the file ends early")
-                                    : QStringLiteral("its data are damaged"));
+    libjxl::fail(!libjxl::startsAsJxl(bytes) ? QStringLiteral("not a JPEG XL file")
+                 : endsEarly(bytes)          ? QStringLiteral("the file ends early")
+                                             : QStringLiteral("its data are damaged"));
 }
 
 // Runs libjxl's events to the end of the file; without pixels, only the
