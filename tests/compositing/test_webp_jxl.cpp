@@ -1,7 +1,7 @@
 // WebP and JPEG XL files, which tessaly-stamp reads and the window refuses:
 // their metadata read as they decode, a WebP turned upright by its EXIF
-// orientation, and damaged and cut-off files refused with the reason (a cut
-// lossy WebP salvaged as far as its rows reach).
+// orientation, and damaged and cut-off files refused with the reason (or
+// salvaged as far as their data reach).
 #include "compositing/decoding/JxlDecoder.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/decoding/WebpDecoder.h"
@@ -156,6 +156,18 @@ TEST(WebpAndJxl, DamagedAndCutFilesAreRefusedWithTheReason) {
         EXPECT_TRUE(refusal(c.decode, c.file, DamagedData::Refuse).startsWith(c.message))
             << c.name << ": " << refusal(c.decode, c.file, DamagedData::Refuse).toStdString();
     }
+}
+
+// Salvaged, a cut JPEG XL keeps what libjxl makes of the data there are.
+TEST(WebpAndJxl, ACutJxlIsSalvagedAsFarAsLibjxlCanDecodeIt) {
+    const Bitmap24 pixels = photoBitmap(300, 200, 7);
+    const QByteArray jxl = encodeJxl(pixels, {}, {});
+    const std::unique_ptr<Picture> picture =
+        decodeJxl(jxl.left(jxl.size() * 2 / 3), {nullptr, DamagedData::Salvage});
+    EXPECT_EQ(picture->naturalSize(), QSize(300, 200));
+    EXPECT_TRUE(picture->damage().startsWith("the file ends early"))
+        << picture->damage().toStdString();
+    EXPECT_TRUE(decodeJxl(jxl, {nullptr, DamagedData::Salvage})->damage().isEmpty());
 }
 
 // Salvaged, a cut lossy WebP keeps the rows its data reach, white below.

@@ -73,6 +73,10 @@ struct JxlReading {
     QImage image;
     Rows rows;
     bool frameDone = false;
+    // Damage salvaged: the input is left open, so that a cut file asks for
+    // more rather than fail, and what it decoded is flushed into the image.
+    bool salvage = false;
+    bool cut = false;
 
     bool alpha() const { return info.alpha_bits > 0; }
     // The upright size: orientations 5 to 8 trade width and height.
@@ -143,10 +147,9 @@ void setUpOutput(JxlReading& r) {
         return;
     }
     const QSize size = r.size();
-    r.image =
-        r.alpha()
-            ? RasterPicture::newTransparent(size.width(), size.height(), RasterPicture::Fill::None)
-            : RasterPicture::newOpaque(size.width(), size.height(), RasterPicture::Fill::None);
+    const auto fill = r.salvage ? RasterPicture::Fill::Clear : RasterPicture::Fill::None;
+    r.image = r.alpha() ? RasterPicture::newTransparent(size.width(), size.height(), fill)
+                        : RasterPicture::newOpaque(size.width(), size.height(), fill);
     const JxlPixelFormat format{r.alpha() ? 4u : 3u, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     const JxlImageOutCallback take = !r.alpha()                   ? takeOpaque
                                      : r.info.alpha_premultiplied ? takeAlpha<true>
@@ -222,7 +225,8 @@ void readAll(JxlReading& r, const QByteArray& bytes, bool headersOnly) {
     JxlDecoderSetDecompressBoxes(dec, JXL_TRUE);
     JxlDecoderSetInput(dec, reinterpret_cast<const uint8_t*>(bytes.constData()),
                        std::size_t(bytes.size()));
-    JxlDecoderCloseInput(dec);
+    if (!r.salvage)
+        JxlDecoderCloseInput(dec);
     for (;;) {
         switch (JxlDecoderProcessInput(dec)) {
         case JXL_DEC_SUCCESS:
@@ -231,9 +235,12 @@ void readAll(JxlReading& r, const QByteArray& bytes, bool headersOnly) {
         case JXL_DEC_ERROR:
             failReading(bytes);
         case JXL_DEC_NEED_MORE_INPUT:
-            if (headersOnly || r.frameDone) {
+            if (headersOnly || r.frameDone || (r.salvage && !r.image.isNull())) {
                 r.box.finish(dec, r.found);
-                return; // what the file holds of its metadata
+                r.cut = !headersOnly && !r.frameDone;
+                if (r.cut)
+                    JxlDecoderFlushImage(dec); // the rest stays white
+                return;
             }
             libjxl::fail(QStringLiteral("the file ends early"));
         case JXL_DEC_BASIC_INFO:
@@ -275,14 +282,19 @@ std::unique_ptr<Picture> decodeJxl(const QByteArray& bytes, const DecodeOptions&
     JxlReading r;
     if (!r.dec)
         throw Error(QStringLiteral("Not enough memory to read a JPEG XL image"));
+    r.salvage = options.damaged == DamagedData::Salvage;
     readAll(r, bytes, options.headersOnly);
     if (options.metadata)
         *options.metadata = std::move(r.found);
     if (options.headersOnly)
         return nullptr;
-    if (!r.frameDone)
+    if (!r.frameDone && !r.cut)
         libjxl::fail(QStringLiteral("it holds no picture"));
-    return std::make_unique<RasterPicture>(std::move(r.image));
+    auto picture = std::make_unique<RasterPicture>(std::move(r.image));
+    if (r.cut)
+        picture->setDamage(QStringLiteral("the file ends early; its picture is shown as far as "
+                                          "libjxl could decode it, white beyond"));
+    return picture;
 }
 
 } // namespace tessaly

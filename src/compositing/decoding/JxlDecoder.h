@@ -16,7 +16,9 @@ namespace tessaly {
 // (Brotli-compressed ones too) and the profile of the decoded pixels (none
 // for sRGB); asked for the headers only, stops
 // before the pixels and returns null. Raises "JPEG XL image is not valid:
-// <reason>" for a damaged or cut-off file.
+// <reason>" for a damaged or cut-off file; when damage is salvaged, a cut-off
+// file whose picture had begun keeps what libjxl can make of the data there
+// are, white beyond, with a note.
 std::unique_ptr<Picture> decodeJxl(const QByteArray& bytes, const DecodeOptions& options);
 
 } // namespace tessaly
