@@ -2,8 +2,8 @@
 
 #include "compositing/codecs/LibExif.h"
 #include "compositing/codecs/LibJpeg.h"
-#include "compositing/decoding/ClaimedSize.h"
 #include "compositing/metadata/JpegMetadata.h"
+#include "compositing/decoding/ClaimedSize.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/BitmapPicture.h"
 #include "compositing/picture/Orientation.h"

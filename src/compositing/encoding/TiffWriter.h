@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/picture/Bitmap24.h"
+#include "compositing/metadata/PhotoMetadata.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 #include "compositing/metadata/ResultMarkOfFile.h"
 
-#include "compositing/metadata/ResultMark.h"
-#include "compositing/metadata/XmpPacketFinder.h"
 #include "platform/NativePath.h"
 #include "platform/SystemError.h"
+#include "compositing/metadata/ResultMark.h"
+#include "compositing/metadata/XmpPacketFinder.h"
 
 #include <cerrno>
 #include <fcntl.h>
