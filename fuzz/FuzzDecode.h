@@ -6,6 +6,7 @@
 
 #include "compositing/decoding/BandSink.h"
 #include "compositing/decoding/DecodeOptions.h"
+#include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
 #include "platform/Error.h"
@@ -78,6 +79,21 @@ inline int salvageAndDraw(OptionsDecoder decode, const uint8_t* data, std::size_
             return decode(bytes, {nullptr, DamagedData::Salvage});
         },
         data, size);
+}
+
+// Reads the picture's metadata as tessaly-stamp does, salvaging damage:
+// with the pixels, or from the headers alone.
+inline void readMetadata(OptionsDecoder decode, const uint8_t* data, std::size_t size,
+                         bool headersOnly) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    PhotoMetadata metadata;
+    DecodeOptions options{nullptr, DamagedData::Salvage, &metadata};
+    options.headersOnly = headersOnly;
+    try {
+        decode(bytes, options);
+    } catch (const Error&) {
+    }
 }
 
 // Takes a small picture in bands of a few rows, as tessaly-stamp takes a

@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh <kind> [seconds]   one harness, libFuzzer's output as it goes
 #   scripts/fuzz.sh all [seconds]      every harness in turn, one summary line each;
 #                                      exits 1 when any of them found a fault
-# Kinds: the fuzz/fuzz_KIND.cpp files (bmp emf exif gif heif ico jpeg metadata png settings tiff wmf).
+# Kinds: the fuzz/fuzz_KIND.cpp files (bmp emf exif gif heif ico jpeg jxl metadata png settings
+# tiff webp wmf).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:?usage: scripts/fuzz.sh <kind|all> [seconds]}

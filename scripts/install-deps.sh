@@ -15,6 +15,7 @@ packages=(
   libcurl4-openssl-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libheif-dev libheif-examples libavif-bin
+  libwebp-dev libjxl-dev webp libjxl-tools
   openssl
   desktop-file-utils appstream man-db parallel
 )
@@ -23,7 +24,7 @@ for extra in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs hyperfine
                       gnuplot-nox) ;;
-    fixtures) packages+=(imagemagick graphicsmagick python3-pil libvips-tools netpbm
+    fixtures) packages+=(imagemagick graphicsmagick python3-pil libvips-tools netpbm webp libjxl-tools
                          libjpeg-turbo-progs libtiff-tools) ;;
     screenshot) packages+=(xvfb xauth) ;;
     package) packages+=(lintian) ;;

@@ -2,7 +2,7 @@
 # Writes the real-world picture fixtures of tests/compositing/fixtures/real/:
 # the project's own source pictures saved by the programs people use
 # (ImageMagick, GraphicsMagick, Pillow, libvips, netpbm, libjpeg-turbo,
-# libtiff's tools), each with the picture that program's own decoder shows.
+# libtiff's tools, libwebp's and libjxl's), each with the picture that program's own decoder shows.
 # The fixtures are committed; the tests need none of these programs.
 #   scripts/make-fixtures.sh            every kind
 #   scripts/make-fixtures.sh bmp tiff   some kinds
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh fixtures
 kinds=("$@")
-[[ ${#kinds[@]} -gt 0 ]] || kinds=(bmp ico jpeg png gif tiff heif)
+[[ ${#kinds[@]} -gt 0 ]] || kinds=(bmp ico jpeg png gif tiff heif webp jxl)
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 python3 scripts/fixtures/source_pictures.py "$src"

@@ -5,9 +5,11 @@
 #include "compositing/decoding/HeifDecoder.h"
 #include "compositing/decoding/IcoDecoder.h"
 #include "compositing/decoding/JpegDecoder.h"
+#include "compositing/decoding/JxlDecoder.h"
 #include "compositing/decoding/MetafileDecoder.h"
 #include "compositing/decoding/PngDecoder.h"
 #include "compositing/decoding/TiffDecoder.h"
+#include "compositing/decoding/WebpDecoder.h"
 
 #include <algorithm>
 
@@ -35,6 +37,8 @@ const std::vector<PictureKind>& table() {
         {"heic", {"heic"}, nullptr, decodeHeif, OutputFormat::Heic, false, 0, false},
         {"heif", {"heif", "hif"}, nullptr, decodeHeif, std::nullopt, false, 0, false},
         {"avif", {"avif"}, nullptr, decodeHeif, OutputFormat::Avif, false, 0},
+        {"webp", {"webp"}, nullptr, decodeWebp, OutputFormat::Webp, false, 0},
+        {"jxl", {"jxl"}, nullptr, decodeJxl, OutputFormat::Jxl, false, 0},
     };
     return kinds;
 }

@@ -265,8 +265,10 @@ std::vector<StampOption> makeTable() {
                    &StampOptions::outputDir),
         formatOption(),
         numberOption("quality", 0, "N",
-                     "quality, 1 to 100, default 92: libjpeg's for JPEG; libheif's for AVIF "
-                     "and HEIC, mapped by its AV1 and HEVC encoders onto their quantisers",
+                     "1 to 100, default 92: libjpeg's quality for JPEG; libheif's for AVIF and "
+                     "HEIC, mapped by its AV1 and HEVC encoders onto their quantisers; libwebp's "
+                     "for WebP (with --lossless how hard it compresses); for JPEG XL the "
+                     "distance that cjxl gives it (0.1 + (100 - N) x 0.09 from 30 up)",
                      1, 100, [](StampOptions& o) -> int& { return o.jpeg.quality; }),
         choiceOption<ChromaSampling>(
             "sampling", 0, "S",
@@ -275,6 +277,8 @@ std::vector<StampOption> makeTable() {
              {"422", ChromaSampling::Half422},
              {"420", ChromaSampling::Quarter420}},
             [](StampOptions& o) -> ChromaSampling& { return o.jpeg.sampling; }),
+        switchOption("lossless", 0, "WebP and JPEG XL results keep every pixel exactly",
+                     &StampOptions::lossless),
         switchOption("strip", 0,
                      "write no metadata (EXIF, XMP, IPTC, ICC profile, resolution) into the "
                      "results",

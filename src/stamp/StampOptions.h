@@ -24,7 +24,8 @@ struct StampOptions {
     QString outputDir;      // -d, for any number of inputs
     std::optional<OutputFormat> format;
     JpegSettings jpeg;
-    int jobs = 0; // 0: one per core
+    bool lossless = false; // --lossless, for WebP and JPEG XL results
+    int jobs = 0;          // 0: one per core
     bool quiet = false;
     bool help = false;
     bool version = false;

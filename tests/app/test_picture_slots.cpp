@@ -1,12 +1,12 @@
 #include "app/PictureBox.h"
 #include "app/TAppForm.h"
 #include "app/TrackBar.h"
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/encoding/BmpWriter.h"
+#include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/Picture.h"
 #include "MainWindowFixture.h"
-#include "support/AccessibleNames.h"
 #include "platform/NativePath.h"
+#include "support/AccessibleNames.h"
 #include "support/FifoReader.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestMain.h"
@@ -66,8 +66,9 @@ private Q_SLOTS:
     void dialogSettings() {
         const FileDialogState& open = form->OpenPictureDialog1;
         QCOMPARE(int(open.filters.size()), 11);
-        QCOMPARE(open.filters[0].description,
-                 QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.tif;*.tiff)"));
+        QCOMPARE(
+            open.filters[0].description,
+            QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.tif;*.tiff)"));
         QCOMPARE(open.filters[0].pattern,
                  QStringLiteral("*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.tif;*.tiff"));
         QCOMPARE(open.filters[1].description, QStringLiteral("Portable Network Graphics (*.png)"));
@@ -133,6 +134,10 @@ private Q_SLOTS:
         QVERIFY(png.open(QIODevice::WriteOnly));
         png.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
         png.close();
+        // A sound WebP, which tessaly-stamp reads: the window refuses it by
+        // its extension all the same.
+        QVERIFY(QFile::copy(QStringLiteral(TESSALY_FIXTURES "/real/webp/cwebp-lossy.webp"),
+                            dir.filePath(QStringLiteral("photo.webp"))));
         const QString failures[] = {dir.filePath(QStringLiteral("photo.webp")),
                                     dir.filePath(QStringLiteral("missing.bmp")), png.fileName()};
         for (const QString& bad : failures)
@@ -181,7 +186,7 @@ private Q_SLOTS:
         QTest::keyClick(form->TrackBar1, Qt::Key_Right); // one picture: nothing happens
         QCOMPARE(changes.count(), 0);
         load(form->BitBtn2, writePicture(dir, QStringLiteral("m.bmp"), {2, 2}, qRgb(255, 255, 255),
-                                          qRgb(9, 9, 9)));
+                                         qRgb(9, 9, 9)));
         form->TrackBar1->setValue(125);
         changes.clear();
         QList<int> positions;
@@ -221,8 +226,7 @@ private Q_SLOTS:
 
     void saveWritesTheExactBytes() {
         load(form->BitBtn1, writePicture(dir, QStringLiteral("b.bmp"), {3, 2}, qRgb(200, 100, 0)));
-        load(form->BitBtn2,
-             writePicture(dir, QStringLiteral("m.bmp"), {1, 1}, qRgb(0, 0, 0)));
+        load(form->BitBtn2, writePicture(dir, QStringLiteral("m.bmp"), {1, 1}, qRgb(0, 0, 0)));
         const QString out = dir.filePath(QStringLiteral("out.png"));
         QFile old(out);
         QVERIFY(old.open(QIODevice::WriteOnly));

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a result file says about itself, read back through libjpeg, libpng,
-// libtiff, libheif and libexif rather than through the program's own readers.
+// libtiff, libheif and libexif, and the WebP and JPEG XL formats' own tools
+// (webpmux, dwebp, djxl), rather than through the program's own readers.
 
 #include "SampleFiles.h"
 
@@ -13,7 +14,11 @@
 #include <libheif/heif.h>
 #include <optional>
 #include <png.h>
+#include <QImage>
+#include <QProcess>
 #include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <tiffio.h>
 #include <vector>
@@ -29,7 +34,9 @@ struct Probe {
     double exposure = 0; // seconds
     std::vector<double> latitude;
     QSize pixelDimensions;
-    double dpi = 0; // the container's own resolution, 0 for none
+    double dpi = 0;          // the container's own resolution, 0 for none
+    QByteArrayList comments; // JPEG COM segments, PNG "Comment" text chunks
+    QString missingTool;     // the format's own tool that the probe needs is not installed
 };
 
 inline QByteArray entryBytes(ExifData* d, ExifIfd ifd, uint16_t tag) {
@@ -107,6 +114,7 @@ template <typename Look> void readJpegHeader(const QByteArray& file, Look look) 
                  static_cast<unsigned long>(file.size()));
     for (int app : {1, 2, 13})
         jpeg_save_markers(&cinfo, JPEG_APP0 + app, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     look(cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -125,6 +133,8 @@ inline void probeJpegHeader(jpeg_decompress_struct& cinfo, Probe& p) {
             p.xmp = data.mid(29);
         else if (m->marker == JPEG_APP0 + 13 && data.startsWith("Photoshop 3.0"))
             photoshop += data.mid(14);
+        else if (m->marker == JPEG_COM)
+            p.comments << data;
     }
     p.iptc = iptcOfBlocks(photoshop);
     JOCTET* icc = nullptr;
@@ -179,6 +189,12 @@ inline Probe probePng(const QByteArray& file) {
             p.xmp = text;
         else if (key == "Raw profile type iptc")
             p.iptc = rawProfile(text);
+        else if (key == "Comment")
+            p.comments << text;
+        else if (key == "Raw profile type xmp") // as djxl writes a JPEG XL file's boxes
+            p.xmp = rawProfile(text);
+        else if (key == "Raw profile type exif") // the Exif box: the TIFF header's offset first
+            probeExif(rawProfile(text).mid(4), p);
     }
     png_uint_32 x = 0, y = 0;
     int unit = 0;
@@ -303,6 +319,68 @@ inline Probe probeHeif(const QByteArray& file) {
         heif_image_handle_release(h);
     }
     heif_context_free(context);
+    return p;
+}
+
+// Runs one of a format's own tools in the folder; false when it fails. The
+// probe notes a tool that is not installed.
+inline bool runTool(Probe& p, const QString& folder, const QString& tool,
+                    const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        p.missingTool = tool;
+        return false;
+    }
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(tool, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// A WebP file's chunks as webpmux takes them out, and its picture as dwebp
+// decodes it.
+inline Probe probeWebp(const QByteArray& file) {
+    Probe p;
+    QTemporaryDir dir;
+    writeFile(dir.filePath("r.webp"), file);
+    if (runTool(p, dir.path(), "dwebp", {"-quiet", "r.webp", "-ppm", "-o", "r.ppm"}))
+        p.size = QImage(dir.filePath("r.ppm")).size();
+    const auto chunk = [&](const char* kind) {
+        const QString out = QStringLiteral("%1.bin").arg(QLatin1String(kind));
+        return runTool(p, dir.path(), "webpmux", {"-get", kind, "r.webp", "-o", out})
+                   ? readFile(dir.filePath(out))
+                   : QByteArray();
+    };
+    probeExif(chunk("exif"), p);
+    p.xmp = chunk("xmp");
+    p.icc = chunk("icc");
+    return p;
+}
+
+// Whether a profile made by libjxl is described by text that begins so:
+// libjxl writes the description in UTF-16, big-endian.
+inline bool jxlProfileNamed(const QByteArray& icc, const char* name) {
+    QByteArray utf16;
+    for (const char* c = name; *c; ++c)
+        utf16 += QByteArray(1, '\0') + *c;
+    return icc.contains(utf16);
+}
+
+// A JPEG XL file as djxl decodes it into a PNG file, which carries its EXIF
+// and XMP as raw profiles, and the ICC profile that djxl gives the original:
+// the file's own, or one that libjxl makes for a colour space named by its
+// code, such as the sRGB of a file without a profile, which the probe leaves
+// out.
+inline Probe probeJxl(const QByteArray& file) {
+    Probe p;
+    QTemporaryDir dir;
+    writeFile(dir.filePath("r.jxl"), file);
+    if (!runTool(p, dir.path(), "djxl", {"r.jxl", "r.png", "--orig_icc_out=r.icc", "--quiet"}))
+        return p;
+    p = probePng(readFile(dir.filePath("r.png")));
+    p.icc = readFile(dir.filePath("r.icc"));
+    if (jxlProfileNamed(p.icc, "RGB_D65_SRG_"))
+        p.icc.clear();
     return p;
 }
 

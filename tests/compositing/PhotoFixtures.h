@@ -168,7 +168,8 @@ inline Bitmap24 storedPixels() {
 
 struct PhotoSpec {
     QByteArray exif = photoExif(), xmp = photoXmp(), iptc = photoIptc(), icc = displayP3Profile();
-    bool jfif = false; // the resolution then comes from the EXIF block
+    bool jfif = false;       // the resolution then comes from the EXIF block
+    QByteArrayList comments; // COM segments
 };
 
 // The photo as a JPEG file, its segments written by libjpeg.
@@ -201,6 +202,8 @@ inline QByteArray photoJpeg(const PhotoSpec& s = {}) {
                                unsigned(s.icc.size()));
     if (!s.iptc.isEmpty())
         marker(JPEG_APP0 + 13, QByteArray("Photoshop 3.0\0", 14) + photoshopResources(s.iptc));
+    for (const QByteArray& comment : s.comments)
+        marker(JPEG_COM, comment);
     while (cinfo.next_scanline < cinfo.image_height) {
         auto row = const_cast<JSAMPROW>(pixels.scanLine(int(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);

@@ -16,9 +16,8 @@ inline Bitmap24 rasterised(const Picture& picture) {
     return bitmap;
 }
 
-// Read as tessaly-stamp reads it: the window's kinds give the same pixels.
-inline Bitmap24 rasterisedFile(const QString& path) {
-    return rasterised(*loadPicture(path, {}, PictureReader::Stamp));
+inline Bitmap24 rasterisedFile(const QString& path, PictureReader reader = PictureReader::Window) {
+    return rasterised(*loadPicture(path, {}, reader));
 }
 
 } // namespace tessaly::test

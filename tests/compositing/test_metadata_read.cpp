@@ -5,12 +5,14 @@
 #include "compositing/decoding/BandSink.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/decoding/TiffDecoder.h"
+#include "compositing/encoding/JxlWriter.h"
+#include "compositing/encoding/WebpWriter.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/XmpPacketFinder.h"
 #include "MetadataProbe.h"
 #include "PhotoFixtures.h"
-#include "PngChunkFixtures.h"
 #include "platform/Error.h"
+#include "PngChunkFixtures.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -114,6 +116,20 @@ std::vector<Case> containerCases() {
                        QByteArray("Raw profile type iptc\0\0", 23) + deflated("\niptc\n 9\nzz")) +
                  chunk("pHYs", QByteArray(9, '\0')) + bigEndian(0x7FFFFFF0, 4) + "eXIf"),
          {}},
+        // Some writers put the JPEG segment's "Exif\0\0" before a WebP's block.
+        {"exif-with-its-jpeg-header.webp",
+         encodeWebp(photoBitmap(8, 8, 1), {},
+                    {QByteArray("Exif\0\0", 6) + photoExif(),
+                     photoXmp(),
+                     {},
+                     displayP3Profile(),
+                     std::nullopt}),
+         {photoExif(), photoXmp(), {}, displayP3Profile(), std::nullopt}},
+        {"lossless.jxl",
+         encodeJxl(photoBitmap(8, 8, 1), {92, true},
+                   {photoExif(), photoXmp(), {}, displayP3Profile(), std::nullopt}),
+         {photoExif(), photoXmp(), {}, displayP3Profile(), std::nullopt}},
+        {"cut-in-its-header.webp", encodeWebp(photoBitmap(8, 8, 1), {}, {}).left(20), {}},
         {"not-a-container.bmp", bmpBytes(photoBitmap(2, 2, 1)), {}},
     };
 }

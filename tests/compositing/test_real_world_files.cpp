@@ -1,7 +1,7 @@
 // Pictures written by the programs people use (ImageMagick, GraphicsMagick,
-// Pillow, libvips, netpbm, libjpeg-turbo, libtiff's tools, heif-enc, avifenc)
-// decode to the pixels that each program's own decoder shows, within the
-// kind's tolerance.
+// Pillow, libvips, netpbm, libjpeg-turbo, libtiff's tools, heif-enc, avifenc,
+// libwebp's and libjxl's tools) decode to the pixels that each program's own
+// decoder shows, within the kind's tolerance.
 // scripts/make-fixtures.sh writes them, with those references, from the
 // project's own source pictures; fixtures/real/KIND/manifest.tsv lists them.
 #include "compositing/decoding/PictureLoader.h"
@@ -41,8 +41,8 @@ std::vector<RealFixture> manifest(const QString& kind) {
         const QStringList cells = in.readLine().split(QLatin1Char('\t'));
         if (cells.size() < 4)
             continue;
-        rows.push_back({folder.filePath(cells[0]), folder.filePath(cells[1]), cells[2].toInt(),
-                        cells[3]});
+        rows.push_back(
+            {folder.filePath(cells[0]), folder.filePath(cells[1]), cells[2].toInt(), cells[3]});
     }
     return rows;
 }
@@ -69,8 +69,8 @@ std::string difference(const tessaly::Bitmap24& ours, const QImage& theirs, int 
     }
     if (worst <= tolerance)
         return {};
-    return "a byte differs by " + std::to_string(worst) + " at (" + std::to_string(worstX) +
-           ", " + std::to_string(worstY) + ")";
+    return "a byte differs by " + std::to_string(worst) + " at (" + std::to_string(worstX) + ", " +
+           std::to_string(worstY) + ")";
 }
 
 class RealWorldFiles : public ::testing::TestWithParam<const char*> {};
@@ -85,7 +85,9 @@ TEST_P(RealWorldFiles, DecodeAsTheirWritersShowThem) {
         const QImage reference = QImage(row.reference).convertToFormat(QImage::Format_RGB888);
         ASSERT_FALSE(reference.isNull()) << "unreadable reference " << qPrintable(row.reference);
         try {
-            EXPECT_EQ(difference(rasterisedFile(row.path), reference, row.tolerance), "");
+            EXPECT_EQ(difference(rasterisedFile(row.path, tessaly::PictureReader::Stamp), reference,
+                                 row.tolerance),
+                      "");
         } catch (const tessaly::Error& e) {
             ADD_FAILURE() << "refused: " << qPrintable(e.message());
         }
@@ -116,6 +118,7 @@ TEST(RealWorldOrientation, EveryOrientationShowsTheSameUprightPhoto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RealWorldFiles,
-                         ::testing::Values("bmp", "ico", "jpeg", "png", "gif", "tiff", "heif"));
+                         ::testing::Values("bmp", "ico", "jpeg", "png", "gif", "tiff", "heif",
+                                           "webp", "jxl"));
 
 } // namespace

@@ -2,15 +2,17 @@
 // a result carries, or a packet of its own, and found again from a file's
 // headers alone.
 
-#include "PhotoFixtures.h"
 #include "compositing/encoding/HeifWriter.h"
 #include "compositing/encoding/JpegWriter.h"
+#include "compositing/encoding/JxlWriter.h"
+#include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
+#include "compositing/encoding/WebpWriter.h"
 #include "compositing/metadata/ResultMark.h"
+#include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/metadata/ResultMetadata.h"
 #include "compositing/metadata/XmpPacketFinder.h"
-#include "compositing/encoding/PngWriter.h"
-#include "compositing/metadata/ResultMarkOfFile.h"
-#include "compositing/encoding/TiffWriter.h"
+#include "PhotoFixtures.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -130,6 +132,11 @@ TEST(ResultMark, IsFoundFromTheHeadersAlone) {
         {"a cut AVIF", encodeHeif(pixels, HeifCoding::Av1, {}, metadata).left(300), false},
         {"an unmarked JPEG", encodeJpeg(pixels, {}, unmarked), false},
         {"an unmarked TIFF", encodeTiff(pixels, unmarked), false},
+        {"WebP", encodeWebp(pixels, {}, metadata), true},
+        {"JPEG XL", encodeJxl(pixels, {}, metadata), true},
+        {"an unmarked WebP", encodeWebp(pixels, {}, unmarked), false},
+        {"an unmarked JPEG XL", encodeJxl(pixels, {}, unmarked), false},
+        {"a cut JPEG XL", encodeJxl(pixels, {}, metadata).left(60), false},
         {"a cut PNG", encodePng(pixels, metadata).left(40), false},
         {"a BMP", bmpBytes(pixels), false},
         {"empty", {}, false},

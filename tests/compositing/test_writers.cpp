@@ -1,5 +1,6 @@
-// PNG, TIFF and JPEG results hold the result's pixels: read back through the
-// program's own loader, PNG and TIFF give the same bytes, JPEG nearly so.
+// Results hold the result's pixels: read back through the program's own
+// loader, PNG, TIFF and lossless WebP and JPEG XL give the same bytes, JPEG
+// and lossy WebP and JPEG XL nearly so.
 
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
@@ -41,20 +42,25 @@ TEST(ResultWriter, WritesThePixelsInEveryFormat) {
         OutputFormat format;
         int most;    // the largest byte difference allowed
         double mean; // and the largest mean difference
+        bool lossless = false;
     };
     for (const Case& c :
          {Case{"r.png", OutputFormat::Png, 0, 0}, Case{"r.tif", OutputFormat::Tiff, 0, 0},
-          Case{"r.bmp", OutputFormat::Bmp, 0, 0}, Case{"r.jpg", OutputFormat::Jpeg, 40, 5}}) {
+          Case{"r.bmp", OutputFormat::Bmp, 0, 0}, Case{"r.jpg", OutputFormat::Jpeg, 40, 5},
+          Case{"r.webp", OutputFormat::Webp, 40, 5}, Case{"r.jxl", OutputFormat::Jxl, 40, 5},
+          Case{"l.webp", OutputFormat::Webp, 0, 0, true},
+          Case{"l.jxl", OutputFormat::Jxl, 0, 0, true}}) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        writeResult(result, path, c.format, {}, {});
-        const Bitmap24 back = rasterisedPicture(*loadPicture(path));
+        writeResult(result, path, c.format, {{}, c.lossless}, {});
+        const Bitmap24 back = rasterisedPicture(*loadPicture(path, {}, PictureReader::Stamp));
         ASSERT_EQ(back.width(), result.width()) << c.name;
         ASSERT_EQ(back.height(), result.height()) << c.name;
         const auto [most, mean] = difference(result, back);
         EXPECT_LE(most, c.most) << c.name;
         EXPECT_LE(mean, c.mean) << c.name;
     }
-    EXPECT_EQ(filesIn(dir.path()), QStringList({"r.bmp", "r.jpg", "r.png", "r.tif"}));
+    EXPECT_EQ(filesIn(dir.path()), QStringList({"l.jxl", "l.webp", "r.bmp", "r.jpg", "r.jxl",
+                                                "r.png", "r.tif", "r.webp"}));
 }
 
 TEST(ResultWriter, LeavesNoFileWhenItCannotWrite) {
@@ -66,6 +72,15 @@ TEST(ResultWriter, LeavesNoFileWhenItCannotWrite) {
     oversized.exif = QByteArray(70000, 'x'); // larger than one JPEG segment
     EXPECT_THROW(writeResult(result, dir.filePath("r.jpg"), OutputFormat::Jpeg, {}, oversized),
                  Error);
+    Bitmap24 wide;
+    wide.resize(16384, 1); // wider than a WebP can be
+    try {
+        writeResult(wide, dir.filePath("r.webp"), OutputFormat::Webp, {}, {});
+        ADD_FAILURE() << "a WebP 16384 pixels wide was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.commandMessage(), "WebP file cannot be written: a WebP picture is at most "
+                                      "16383 x 16383 pixels, this one is 16384 x 1");
+    }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 

@@ -85,7 +85,7 @@ mkdir "$pictures/shoot"
 offered=$(cd "$pictures" && complete_words tessaly-stamp -w logo.png '' | sort | tr '\n' ' ')
 [[ $offered == "a.PNG b.jpeg shoot " ]] || fail "pictures completed as: $offered"
 offered=$(cd "$pictures" && complete_words tessaly-stamp --format '' | tr '\n' ' ')
-[[ $offered == "bmp png jpeg tiff avif heic " ]] || fail "formats completed as: $offered"
+[[ $offered == "bmp png jpeg tiff avif heic webp jxl " ]] || fail "formats completed as: $offered"
 rm -rf "$pictures"
 
 if ((failures)); then

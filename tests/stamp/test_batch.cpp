@@ -45,14 +45,14 @@ TEST_F(Batch, ReportsAFailingFileAndStampsTheOthers) {
     writePicture(path("two.bmp"), 40, 30, 5);
     writePicture(path("small.gif"), 12, 30, 6);
     writeFile(path("broken.png"), "not a picture at all");
-    writeFile(path("notes.webp"), "whatever");
+    writeFile(path("notes.txt"), "whatever");
 
     const StampRun run =
-        stamp({"-d", "out", "one.png", "notes.webp", "broken.png", "small.gif", "two.bmp"});
+        stamp({"-d", "out", "one.png", "notes.txt", "broken.png", "small.gif", "two.bmp"});
     EXPECT_EQ(run.exitCode, 1);
     const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << run.err.toStdString();
-    EXPECT_TRUE(lines.contains("notes.webp: Unknown picture file extension (.webp)"));
+    EXPECT_TRUE(lines.contains("notes.txt: Unknown picture file extension (.txt)"));
     EXPECT_TRUE(lines.contains("small.gif: Watermark image dimensions must be smaller!"));
     EXPECT_EQ(lines.filter(QRegularExpression("^broken\\.png: .+")).size(), 1);
     EXPECT_EQ(filesIn(path("out")), QStringList({"one.png", "two.bmp"}));

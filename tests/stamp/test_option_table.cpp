@@ -144,5 +144,5 @@ TEST_F(Completion, OffersWhatEachOptionTakes) {
             EXPECT_EQ(offered({QLatin1Char('-') + option.shortName, ""}), expected);
     }
     EXPECT_EQ(offered({"-w", "logo.png", "-q", ""}), pictures);
-    EXPECT_EQ(offered({"--format", "j"}), QStringList{"jpeg"});
+    EXPECT_EQ(offered({"--format", "j"}), QStringList({"jpeg", "jxl"}));
 }

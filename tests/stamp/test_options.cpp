@@ -101,7 +101,7 @@ TEST(StampOptions, NamesTheProblemOfAWrongCommandLine) {
         {{"-w", "l.png", "-j", "65", "-o", "x", "a.png"},
          "--jobs takes a whole number from 1 to 64, not \"65\""},
         {{"-w", "l.png", "--format", "gif", "-o", "x", "a.png"},
-         "--format takes bmp, png, jpeg, tiff, avif or heic, not \"gif\""},
+         "--format takes bmp, png, jpeg, tiff, avif, heic, webp or jxl, not \"gif\""},
         {{"-w", "l.png", "--existing", "keep", "-d", "x", "a.png"},
          "--existing takes replace, skip or fail, not \"keep\""},
         {{"-w", "l.png", "--sampling", "411", "-o", "x", "a.png"},

@@ -66,6 +66,7 @@ void readFrom(jpeg_decompress_struct& cinfo, const QByteArray& file) {
 void saveMetadataSegments(jpeg_decompress_struct& cinfo) {
     for (int app : {1, 2, 13})
         jpeg_save_markers(&cinfo, JPEG_APP0 + app, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
 }
 
 MemoryDestination::~MemoryDestination() {

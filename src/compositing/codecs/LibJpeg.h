@@ -62,7 +62,7 @@ QString messageText(const Errors& errors, int code);
 // A decompressor's source: a file read whole, which must outlive it.
 void readFrom(jpeg_decompress_struct& cinfo, const QByteArray& file);
 // Has the header read keep every segment that holds metadata: EXIF and XMP
-// (APP1), the ICC profile (APP2) and IPTC (APP13).
+// (APP1), the ICC profile (APP2), IPTC (APP13) and comments (COM).
 void saveMetadataSegments(jpeg_decompress_struct& cinfo);
 
 // A compressor's destination in memory, grown by libjpeg as it writes.

@@ -3,6 +3,7 @@
 #include "compositing/metadata/RawProfile.h"
 #include "compositing/metadata/ResolutionUnits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -70,6 +71,19 @@ png_text textChunk(const char* keyword, int compression, const QByteArray& text)
     else
         chunk.text_length = std::size_t(text.size());
     return chunk;
+}
+
+// A JPEG comment as a "Comment" text chunk, up to its first zero byte (which
+// a text chunk cannot hold): tEXt reads its bytes as Latin-1, so a comment
+// in UTF-8 beyond ASCII goes into an iTXt chunk, which says UTF-8.
+png_text commentChunk(const QByteArray& comment) {
+    const QByteArray text = comment.left(comment.indexOf('\0'));
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    const bool utf8 = !ascii && QString::fromUtf8(text).toUtf8() == text;
+    // libpng takes the text up to its first zero byte.
+    return textChunk(kPngCommentKeyword,
+                     utf8 ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE, comment);
 }
 
 } // namespace
@@ -150,6 +164,8 @@ PngMetadataWriting::PngMetadataWriting(const PhotoMetadata& metadata) : metadata
         static const QByteArray keyword = QByteArray(kPngRawProfileKeyword) + "iptc";
         texts_.push_back(textChunk(keyword.constData(), PNG_TEXT_COMPRESSION_zTXt, iptcText_));
     }
+    for (const QByteArray& comment : metadata.comments)
+        texts_.push_back(commentChunk(comment));
 }
 
 void PngMetadataWriting::setOn(png_structp png, png_infop info) {

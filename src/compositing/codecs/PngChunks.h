@@ -27,6 +27,7 @@ inline constexpr char kPngPhysicalSize[] = "pHYs";
 inline constexpr char kPngXmpKeyword[] = "XML:com.adobe.xmp";
 inline constexpr char kPngRawProfileKeyword[] = "Raw profile type "; // and the profile's name
 inline constexpr char kPngProfileName[] = "ICC profile";
+inline constexpr char kPngCommentKeyword[] = "Comment";
 
 // The metadata of a file's chunks, taken one at a time in the file's order;
 // the standard chunks and the raw profiles are kept apart so that a standard

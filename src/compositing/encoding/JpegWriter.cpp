@@ -39,6 +39,8 @@ std::vector<Segment> metadataSegments(const PhotoMetadata& m) {
         for (qsizetype at = 0; at < resources.size(); at += room)
             segments.push_back({kPhotoshop.marker, payloadOf(kPhotoshop, resources.mid(at, room))});
     }
+    for (const QByteArray& comment : m.comments)
+        segments.push_back({JPEG_COM, comment});
     return segments;
 }
 

@@ -20,9 +20,9 @@ struct JpegSettings {
 // The bitmap as a baseline JPEG file, with the metadata in the segments that
 // readers look in: the resolution in the JFIF header, EXIF and XMP in APP1,
 // the ICC profile in APP2 (libjpeg's own chunking), IPTC in APP13 as
-// Photoshop's resource block. The EXIF block and XMP packet must each fit in
-// one segment. Raises "JPEG error #%d" with libjpeg's message code (and
-// libjpeg's text as the detail).
+// Photoshop's resource block, the comments in COM segments. The EXIF block,
+// XMP packet and each comment must fit in one segment. Raises "JPEG error #%d" with libjpeg's
+// message code (and libjpeg's text as the detail).
 QByteArray encodeJpeg(const Bitmap24& bitmap, const JpegSettings& settings,
                       const PhotoMetadata& metadata);
 

@@ -6,13 +6,13 @@
 namespace tessaly {
 
 // The kinds of file tessaly-stamp writes.
-enum class OutputFormat { Bmp, Png, Jpeg, Tiff, Avif, Heic };
+enum class OutputFormat { Bmp, Png, Jpeg, Tiff, Avif, Heic, Webp, Jxl };
 
-// The format that --format names (bmp, png, jpeg, tiff; also jpg and tif), in
-// any letter case; nothing for another name.
+// The format that --format names (bmp, png, jpeg, tiff, webp, jxl; also jpg
+// and tif), in any letter case; nothing for another name.
 std::optional<OutputFormat> formatNamed(const QString& name);
 // The format whose usual extension this is (bmp, png, jpg, jpeg, tif, tiff,
-// any letter case); nothing for another extension.
+// webp, jxl, any letter case); nothing for another extension.
 std::optional<OutputFormat> formatOfExtension(const QString& extension);
 // The extension given to a new output name of this format.
 QString defaultExtension(OutputFormat format);

@@ -4,7 +4,6 @@
 #include "compositing/decoding/JpegDecoder.h"
 #include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/PhotoshopResources.h"
-#include "platform/Error.h"
 
 namespace tessaly {
 
@@ -34,6 +33,9 @@ void takeSegments(const jpeg_decompress_struct& cinfo, PhotoMetadata& found) {
             found.xmp = payloadAfter(*m, kXmp);
         else if (holds(*m, kPhotoshop))
             photoshop += payloadAfter(*m, kPhotoshop); // long blocks span segments
+        else if (m->marker == JPEG_COM)
+            found.comments << QByteArray(reinterpret_cast<const char*>(m->data),
+                                         qsizetype(m->data_length));
     }
     found.iptc = iptcOfResources(photoshop);
 }
@@ -51,16 +53,7 @@ PhotoMetadata jpegMetadata(const jpeg_decompress_struct& cinfo, const QByteArray
 // The decoder's own header read, stopped before the pixels. Damage is
 // salvaged so that only a header that cannot be read at all leaves nothing.
 PhotoMetadata readJpegMetadata(const QByteArray& file) {
-    PhotoMetadata found;
-    DecodeOptions options;
-    options.damaged = DamagedData::Salvage;
-    options.metadata = &found;
-    options.headersOnly = true;
-    try {
-        decodeJpeg(file, options);
-    } catch (const Error&) {
-    }
-    return found;
+    return metadataOfHeaders(decodeJpeg, file);
 }
 
 } // namespace tessaly

@@ -10,7 +10,8 @@ namespace tessaly {
 // just been read with the metadata segments kept
 // (libjpeg::saveMetadataSegments): EXIF and XMP from the first segment of
 // each, IPTC from Photoshop's resource block however many segments it spans,
-// the ICC profile that libjpeg put together, the JFIF header's density.
+// the ICC profile that libjpeg put together, the JFIF header's density, and
+// every comment segment.
 PhotoMetadata jpegMetadata(const jpeg_decompress_struct& cinfo, const QByteArray& icc);
 
 } // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <QByteArray>
+#include <QByteArrayList>
 
 namespace tessaly {
 
@@ -27,9 +28,13 @@ struct PhotoMetadata {
     QByteArray iptc; // IPTC-IIM data sets
     QByteArray icc;  // an ICC colour profile
     std::optional<Resolution> resolution;
+    // A JPEG's comment segments (captions, copyright lines), each's bytes as
+    // stored, in their order: their text's encoding is not recorded.
+    QByteArrayList comments;
 
     bool isEmpty() const {
-        return exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty() && icc.isEmpty() && !resolution;
+        return exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty() && icc.isEmpty() && !resolution &&
+               comments.isEmpty();
     }
 };
 

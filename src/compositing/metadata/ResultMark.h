@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/metadata/PhotoMetadata.h"
 
 #include <optional>
 #include <QByteArray>
@@ -9,10 +9,10 @@
 
 namespace tessaly {
 
-// Every JPEG, PNG, TIFF, AVIF and HEIC result says in its XMP packet that
-// tessaly-stamp made it, so that a later run tells its results from the
-// originals beside them: a description of its own, in a namespace of our
-// own, whose one property names the program's version,
+// Every result but a BMP says in its XMP packet that tessaly-stamp
+// made it, so that a later run tells its results from the originals beside
+// them: a description of its own, in a namespace of our own, whose one
+// property names the program's version,
 //   <rdf:Description rdf:about="" xmlns:tessaly="http://ns.quarnel.example/tessaly/1.0/"
 //    tessaly:Stamped="1.7.0"/>
 // It tells nothing about the photo or its owner, so --strip writes it too. A

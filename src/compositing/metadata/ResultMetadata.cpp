@@ -47,6 +47,13 @@ PhotoMetadata metadataForResult(const PhotoMetadata& picture, QSize size, Output
     else if (!picture.icc.isEmpty())
         notes << QStringLiteral("its ICC profile does not describe RGB pixels and is left out");
     result.resolution = picture.resolution ? picture.resolution : exifResolution(picture.exif);
+    result.comments = picture.comments;
+    if ((format == OutputFormat::Webp || format == OutputFormat::Jxl) && !result.iptc.isEmpty()) {
+        notes << QStringLiteral("its IPTC data has no place in a %1 file and is left out")
+                     .arg(format == OutputFormat::Webp ? QStringLiteral("WebP")
+                                                       : QStringLiteral("JPEG XL"));
+        result.iptc.clear();
+    }
     if (format == OutputFormat::Jpeg) {
         leaveOutOversized(result.exif, kMaxJpegExif, "EXIF", notes);
         leaveOutOversized(result.xmp, kMaxJpegXmp, "XMP", notes);

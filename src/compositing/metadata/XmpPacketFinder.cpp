@@ -1,8 +1,8 @@
 #include "compositing/metadata/XmpPacketFinder.h"
 
-#include "compositing/codecs/PngChunks.h"
 #include "compositing/codecs/LibHeif.h"
 #include "compositing/codecs/LibJpeg.h"
+#include "compositing/codecs/PngChunks.h"
 #include "compositing/metadata/BigEndian.h"
 #include "compositing/metadata/HeifXmpItem.h"
 #include "compositing/metadata/TiffDirectoryWalk.h"
@@ -79,6 +79,52 @@ QByteArray inTiff(const ByteSource& read) {
     return {};
 }
 
+uint64_t littleEndianAt(const QByteArray& bytes, qsizetype at, int count) {
+    uint64_t v = 0;
+    for (int i = count - 1; i >= 0; --i)
+        v = (v << 8) | uint8_t(bytes[at + i]);
+    return v;
+}
+
+// A WebP file's chunks, each an even number of bytes; the XMP chunk comes
+// after the image data.
+QByteArray inWebp(const ByteSource& read) {
+    uint64_t at = 12; // after the RIFF header
+    for (int piece = 0; piece < kMaxPieces; ++piece) {
+        const QByteArray chunk = read(at, 8); // type and length
+        if (chunk.size() < 8)
+            return {};
+        const uint64_t length = littleEndianAt(chunk, 4, 4);
+        if (chunk.startsWith("XMP ") && length <= kMaxPacket)
+            return read(at + 8, length);
+        at += 8 + length + (length & 1);
+    }
+    return {};
+}
+
+// A JPEG XL container's boxes: a length of 1 is followed by the real one in
+// 8 bytes, 0 runs to the end of the file.
+QByteArray inJxl(const ByteSource& read) {
+    uint64_t at = 0;
+    for (int piece = 0; piece < kMaxPieces; ++piece) {
+        const QByteArray box = read(at, 16);
+        if (box.size() < 8)
+            return {};
+        uint64_t length = bigEndianAt(box, 0, 4);
+        uint64_t header = 8;
+        if (length == 1 && box.size() == 16) {
+            length = bigEndianAt(box, 8, 8);
+            header = 16;
+        }
+        if (length < header)
+            return {};
+        if (box.mid(4, 4) == "xml " && length - header <= kMaxPacket)
+            return read(at + header, length - header);
+        at += length;
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray findXmpPacket(const ByteSource& read) {
@@ -91,6 +137,10 @@ QByteArray findXmpPacket(const ByteSource& read) {
         return inPng(read);
     if (start.startsWith(QByteArray("II*\0", 4)) || start.startsWith(QByteArray("MM\0*", 4)))
         return inTiff(read);
+    if (start.startsWith("RIFF") && read(8, 4) == "WEBP")
+        return inWebp(read);
+    if (start.startsWith(QByteArray("\0\0\0\x0CJXL ", 8)))
+        return inJxl(read);
     return {};
 }
 

@@ -4,10 +4,11 @@
 
 namespace tessaly {
 
-// The XMP packet of a JPEG, PNG, classic TIFF or HEIF file, found by reading
-// only what lies before the pixels (JPEG segments, PNG chunks), the first
-// directory (TIFF) or the boxes that describe the items (HEIF): a few small
-// reads however large the file. Empty when the
+// The XMP packet of a JPEG, PNG, classic TIFF, HEIF, WebP or JPEG XL file,
+// found by reading only what lies before the pixels (JPEG segments, PNG
+// chunks), the first directory (TIFF), the boxes that describe the items
+// (HEIF) or the headers of the chunks or boxes (WebP, JPEG XL, which may keep
+// it after the pixels): a few small reads however large the file. Empty when the
 // file holds none, is of another kind or is damaged.
 QByteArray findXmpPacket(const ByteSource& read);
 

@@ -79,7 +79,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
                                               job.format, outcome.notes);
     markAsResult(carried, job.format, outcome.notes);
-    writeResult(result, job.output, job.format, settings.jpeg, carried);
+    writeResult(result, job.output, job.format, {settings.jpeg, settings.lossless}, carried);
     return outcome;
 }
 

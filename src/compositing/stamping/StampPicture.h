@@ -14,7 +14,8 @@ namespace tessaly {
 struct StampSettings {
     int alpha = 125; // the track bar's position
     JpegSettings jpeg;
-    bool strip = false; // no metadata in the results
+    bool lossless = false; // WebP and JPEG XL results keep the pixels exactly
+    bool strip = false;    // no metadata in the results
     DamagedPictures damaged = DamagedPictures::Fail;
     // Sized, placed, turned or text marks; null for the window's tiling of
     // the watermark.
