@@ -1,5 +1,6 @@
 #include "compositing/encoding/BmpBandWriter.h"
 #include "compositing/encoding/BmpWriter.h"
+#include "FileSizeLimit.h"
 #include "platform/Error.h"
 #include "platform/WriteError.h"
 #include "RandomBitmap.h"
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 using namespace tessaly;
+using tessaly::test::bandOf;
+using tessaly::test::FileSizeLimit;
 using tessaly::test::randomBitmap;
 
 namespace {
@@ -41,16 +44,6 @@ uint32_t field(const QByteArray& file, int offset, int size) {
 }
 
 using Saver = void (*)(const Bitmap24&, const QString&);
-
-// Rows first to first + rows - 1 of bitmap (counted from the top) as a
-// bitmap of their own.
-Bitmap24 bandOf(const Bitmap24& bitmap, int first, int rows) {
-    Bitmap24 band;
-    band.resize(bitmap.width(), rows);
-    for (int r = 0; r < rows; ++r)
-        std::copy_n(bitmap.scanLine(first + r), bitmap.rowSize(), band.scanLine(r));
-    return band;
-}
 
 // The bitmap written as tessaly-stamp writes a picture while it decodes: in
 // bands of rows of their own, top first, through a BmpBandWriter.
@@ -166,27 +159,6 @@ namespace {
 
 // Ways for a disk to run out part-way through a save.
 enum class Cramped { FileSizeLimit, FullDisk };
-
-// Holds the process's file size limit at 64 KiB, with the signal that would
-// otherwise end the process ignored, so that writes past it fail with EFBIG.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 64 * 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A 64 KiB tmpfs mounted over a folder, by default with room for files
 // without number; needs the right to mount.

@@ -9,9 +9,9 @@ namespace tessaly {
 
 namespace {
 
-void setFields(TIFF* tif, const Bitmap24& bitmap) {
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.width()));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(bitmap.height()));
+void setFields(TIFF* tif, int width, int height) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
@@ -54,37 +54,55 @@ void setMetadata(TIFF* tif, const PhotoMetadata& m, const TiffExifDirectories& d
         TIFFSetField(tif, TIFFTAG_GPSIFD, uint64_t(directories.gps));
 }
 
-void writeRows(TIFF* tif, const Bitmap24& bitmap) {
-    std::vector<uint8_t> rgb(std::size_t(bitmap.width()) * 3);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const uint8_t* bgr = bitmap.scanLine(y);
+} // namespace
+
+struct TiffEncoding::State {
+    LibTiffWriter file;
+    std::vector<uint8_t> rgb;
+    int next = 0; // the picture's next row
+    explicit State(FileReplacer* f) : file(f) {}
+};
+
+TiffEncoding::TiffEncoding(int width, int height, const PhotoMetadata& metadata, FileReplacer* file)
+    : s_(std::make_unique<State>(file)) {
+    const ExifFields exif = exifFields(metadata.exif);
+    // libtiff has written the 8-byte header and puts everything else at the
+    // file's end: the EXIF directories go right after the header.
+    const TiffExifDirectories directories = layOutExifDirectories(exif, uint32_t(s_->file.size()));
+    s_->file.append(directories.bytes);
+    TIFF* tif = s_->file.tiff();
+    setFields(tif, width, height);
+    setDescriptiveTags(tif, exif.picture);
+    setMetadata(tif, metadata, directories);
+    s_->rgb.resize(std::size_t(width) * 3);
+}
+
+TiffEncoding::~TiffEncoding() = default;
+
+void TiffEncoding::encode(const Bitmap24& band) {
+    std::vector<uint8_t>& rgb = s_->rgb;
+    for (int y = 0; y < band.height(); ++y) {
+        const uint8_t* bgr = band.scanLine(y);
         for (std::size_t i = 0; i < rgb.size(); i += 3) {
             rgb[i] = bgr[i + 2];
             rgb[i + 1] = bgr[i + 1];
             rgb[i + 2] = bgr[i];
         }
-        if (TIFFWriteScanline(tif, rgb.data(), uint32_t(y), 0) < 0)
-            failTiffWrite(takeTiffError(tif));
+        if (TIFFWriteScanline(s_->file.tiff(), rgb.data(), uint32_t(s_->next++), 0) < 0)
+            s_->file.fail();
     }
 }
 
-} // namespace
+QByteArray TiffEncoding::finish() {
+    if (!TIFFWriteDirectory(s_->file.tiff()))
+        s_->file.fail();
+    return s_->file.finish();
+}
 
 QByteArray encodeTiff(const Bitmap24& bitmap, const PhotoMetadata& metadata) {
-    const ExifFields exif = exifFields(metadata.exif);
-    LibTiffWriter file;
-    // libtiff has written the 8-byte header and puts everything else at the
-    // file's end: the EXIF directories go right after the header.
-    std::vector<uint8_t>& bytes = file.bytes();
-    const TiffExifDirectories directories = layOutExifDirectories(exif, uint32_t(bytes.size()));
-    bytes.insert(bytes.end(), directories.bytes.begin(), directories.bytes.end());
-    setFields(file.tiff(), bitmap);
-    setDescriptiveTags(file.tiff(), exif.picture);
-    setMetadata(file.tiff(), metadata, directories);
-    writeRows(file.tiff(), bitmap);
-    if (!TIFFWriteDirectory(file.tiff()))
-        failTiffWrite(takeTiffError(file.tiff()));
-    return file.finish();
+    TiffEncoding e(bitmap.width(), bitmap.height(), metadata);
+    e.encode(bitmap);
+    return e.finish();
 }
 
 } // namespace tessaly

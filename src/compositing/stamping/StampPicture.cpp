@@ -3,6 +3,7 @@
 #include "compositing/blend/Composition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/ResultWriter.h"
+#include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/metadata/ResultMetadata.h"
@@ -27,19 +28,10 @@ void makeFolderOf(const QString& path) {
     makeFolders(folder);
 }
 
-// A BMP holds no metadata; most pictures are written as they decode.
-QStringList stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark,
-                       const StampSettings& settings) {
-    QStringList notes;
-    std::unique_ptr<Picture> picture = stampBmpWhileDecoding(
-        job.input, file, job.output, watermark, settings.alpha, settings.damaged, notes);
-    file = QByteArray();
-    if (picture) {
-        notes << damageNotes(*picture, settings.damaged);
-        writeResult(composeResult(std::move(picture), watermark, settings.alpha), job.output,
-                    job.format, {}, PhotoMetadata());
-    }
-    return notes;
+// A PNG's chunks after its image data come only once every row is decoded:
+// a result made while the picture decodes has them read first.
+PhotoMetadata pictureMetadata(const QByteArray& file, const PhotoMetadata& decoded) {
+    return file.startsWith("\x89PNG") ? readPngMetadata(file) : decoded;
 }
 
 } // namespace
@@ -50,20 +42,32 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     if (job.leaveOutIfResult && carriesResultMark(file))
         return {true, {}};
     makeFolderOf(job.output);
-    if (job.format == OutputFormat::Bmp)
-        return {false, stampToBmp(job, std::move(file), watermark, settings)};
     PhotoMetadata source;
-    std::unique_ptr<Picture> picture =
-        decodePicture(job.input, file,
-                      {nullptr, decodingFor(settings.damaged), settings.strip ? nullptr : &source});
+    const bool carries = job.format != OutputFormat::Bmp; // a BMP holds no metadata
+    const auto resultMetadata = [&](const PhotoMetadata& picture, QSize size, QStringList& notes) {
+        if (!carries)
+            return PhotoMetadata();
+        PhotoMetadata carried = metadataForResult(picture, size, job.format, notes);
+        markAsResult(carried, job.format, notes);
+        return carried;
+    };
+    BandResult band{job.output, job.format, settings.jpeg, nullptr,
+                    carries && !settings.strip ? &source : nullptr};
+    band.metadata = [&](QSize size, QStringList& notes) {
+        return resultMetadata(band.source ? pictureMetadata(file, source) : PhotoMetadata(), size,
+                              notes);
+    };
     StampOutcome outcome;
+    std::unique_ptr<Picture> picture = stampWhileDecoding(
+        job.input, file, band, watermark, settings.alpha, settings.damaged, outcome.notes);
+    if (!picture)
+        return outcome;
     outcome.notes << damageNotes(*picture, settings.damaged);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
-    PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
-                                              job.format, outcome.notes);
-    markAsResult(carried, job.format, outcome.notes);
+    const PhotoMetadata carried =
+        resultMetadata(source, QSize(result.width(), result.height()), outcome.notes);
     writeResult(result, job.output, job.format, settings.jpeg, carried);
     return outcome;
 }
