@@ -97,6 +97,23 @@ TEST(BmpWriter, ImageSizeCountsPaddedRows) {
     }
 }
 
+// A BMP file counts its size in 32 bits: a larger picture is refused before
+// its file is made, with a word of what to choose instead.
+TEST(BmpWriter, RefusesAPictureItsFieldsCannotCount) {
+    QTemporaryDir dir;
+    const std::array<uint8_t, 54> largest = bmpHeaders(65536, 21845); // 4 294 901 814 bytes
+    EXPECT_EQ(field(QByteArray(reinterpret_cast<const char*>(largest.data()), 54), 2, 4),
+              4294901814u);
+    try {
+        BmpBandWriter writer(dir.filePath("b.bmp"), 65536, 21846);
+        ADD_FAILURE() << "a file past 4 GB begun";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Picture is too large for a BMP file (65536 x 21846 pixels make "
+                               "4096 MB; a BMP file holds at most 4 GB): choose PNG, JPEG or TIFF");
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
 TEST(BmpWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.bmp");

@@ -54,17 +54,26 @@ void setMetadata(TIFF* tif, const PhotoMetadata& m, const TiffExifDirectories& d
         TIFFSetField(tif, TIFFTAG_GPSIFD, uint64_t(directories.gps));
 }
 
+// Classic TIFF counts its offsets in 32 bits: a file that may pass 4 GB,
+// its pixels stored as they are, is written as BigTIFF.
+bool needsBigTiff(int width, int height, const PhotoMetadata& m) {
+    const uint64_t pixels = uint64_t(width) * uint64_t(height) * 3;
+    const auto metadata = uint64_t(m.exif.size() + m.xmp.size() + m.iptc.size() + m.icc.size());
+    const uint64_t directories = uint64_t(height) * 16 + (uint64_t(1) << 20); // strips, tags
+    return pixels + metadata + directories > UINT32_MAX;
+}
+
 } // namespace
 
 struct TiffEncoding::State {
     LibTiffWriter file;
     std::vector<uint8_t> rgb;
     int next = 0; // the picture's next row
-    explicit State(FileReplacer* f) : file(f) {}
+    State(FileReplacer* f, bool big) : file(f, big) {}
 };
 
 TiffEncoding::TiffEncoding(int width, int height, const PhotoMetadata& metadata, FileReplacer* file)
-    : s_(std::make_unique<State>(file)) {
+    : s_(std::make_unique<State>(file, needsBigTiff(width, height, metadata))) {
     const ExifFields exif = exifFields(metadata.exif);
     // libtiff has written the 8-byte header and puts everything else at the
     // file's end: the EXIF directories go right after the header.

@@ -10,7 +10,8 @@ namespace tessaly {
 
 class FileReplacer;
 
-// An uncompressed 8-bit RGB TIFF file in Intel byte order made a band of rows
+// An uncompressed 8-bit RGB TIFF file in Intel byte order (BigTIFF where it
+// may pass 4 GB) made a band of rows
 // at a time, top band first, with the metadata in the tags that readers look
 // in: the ICC profile (34675), XMP (700), IPTC (33723), the resolution, the
 // EXIF block's descriptive tags of the picture (make, model, date, artist,
