@@ -143,6 +143,11 @@ std::vector<StampOption> makeTable() {
              {"422", ChromaSampling::Half422},
              {"420", ChromaSampling::Quarter420}},
             [](StampOptions& o) -> ChromaSampling& { return o.jpeg.sampling; }),
+        numberOption("png-level", 0, "N",
+                     "PNG compression on two cores, zlib's level 1 to 9; 1, the default, is the "
+                     "fastest, and for photos about as small as 9 (24 megapixels: 45 MB in "
+                     "1.1 s; 9: 45 MB in 3.4 s)",
+                     1, 9, &StampOptions::pngLevel),
         switchOption("strip", 0,
                      "write no metadata (EXIF, XMP, IPTC, ICC profile, resolution) into the "
                      "results",

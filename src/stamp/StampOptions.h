@@ -2,6 +2,7 @@
 
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/encoding/PngWriter.h"
 #include "compositing/stamping/DamagedPicture.h"
 #include "platform/Error.h"
 
@@ -21,6 +22,7 @@ struct StampOptions {
     QString outputDir;      // -d, for any number of inputs
     std::optional<OutputFormat> format;
     JpegSettings jpeg;
+    int pngLevel = kDefaultPngLevel;
     int jobs = 0; // 0: one per core
     bool quiet = false;
     bool help = false;

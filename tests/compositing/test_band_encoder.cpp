@@ -37,6 +37,7 @@ std::vector<Case> cases() {
             {"jpeg", {OutputFormat::Jpeg, {}, photoMetadata()}},
             {"jpeg444", {OutputFormat::Jpeg, {75, ChromaSampling::Full444}, {}}},
             {"png", {OutputFormat::Png, {}, photoMetadata()}},
+            {"png9", {OutputFormat::Png, {}, {}, 9}},
             {"tiff", {OutputFormat::Tiff, {}, photoMetadata()}},
             {"tiffPlain", {OutputFormat::Tiff, {}, {}}}};
 }
@@ -58,9 +59,10 @@ protected:
 
 TEST_P(BandEncoding, IsTheWholePicturesFile) {
     const ResultEncoding& e = GetParam().encoding;
-    const Bitmap24 picture = photoBitmap(301, 97, 7); // padded rows
-    writeResult(picture, path("whole"), e.format, e.jpeg, e.metadata);
-    for (int rows : {1, 7, 97}) {
+    // Padded rows, and PNG data in several pieces.
+    const Bitmap24 picture = photoBitmap(301, 1000, 7);
+    writeResult(picture, path("whole"), e);
+    for (int rows : {1, 7, 1000}) {
         auto encoder = openBandEncoder(path("bands"), picture.width(), picture.height(), e);
         ASSERT_TRUE(encoder);
         writeBands(*encoder, picture, rows, picture.height());

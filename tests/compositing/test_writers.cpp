@@ -35,7 +35,8 @@ std::pair<int, double> difference(const Bitmap24& a, const Bitmap24& b) {
 
 TEST(ResultWriter, WritesThePixelsInEveryFormat) {
     QTemporaryDir dir;
-    const Bitmap24 result = photoBitmap(123, 77, 5); // a width whose rows are padded
+    // A width whose rows are padded; PNG data deflated in several pieces.
+    const Bitmap24 result = photoBitmap(123, 2500, 5);
     struct Case {
         const char* name;
         OutputFormat format;

@@ -87,8 +87,8 @@ std::unique_ptr<BandEncoder> openBandEncoder(const QString& path, int width, int
         return std::make_unique<StreamedBandEncoder>(
             std::move(file), jpegEncoding(width, height, encoding.jpeg, encoding.metadata));
     case OutputFormat::Png:
-        return std::make_unique<StreamedBandEncoder>(std::move(file),
-                                                     pngEncoding(width, height, encoding.metadata));
+        return std::make_unique<StreamedBandEncoder>(
+            std::move(file), pngEncoding(width, height, encoding.metadata, encoding.pngLevel));
     case OutputFormat::Tiff:
     case OutputFormat::Bmp:
         break;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "compositing/encoding/JpegWriter.h"
-#include "compositing/encoding/OutputFormat.h"
-#include "compositing/metadata/PhotoMetadata.h"
+#include "compositing/encoding/ResultWriter.h"
 #include "compositing/picture/Bitmap24.h"
 
 #include <memory>
@@ -24,13 +22,6 @@ public:
     // Ends the file, flushes it to disk and puts it in place. The caller has
     // written every row.
     virtual void commit() = 0;
-};
-
-// What the result is written as.
-struct ResultEncoding {
-    OutputFormat format = OutputFormat::Bmp;
-    JpegSettings jpeg;
-    PhotoMetadata metadata; // not for a BMP, which holds none
 };
 
 // The encoder of a width x height result at path; null where the file cannot

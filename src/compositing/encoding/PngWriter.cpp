@@ -1,6 +1,7 @@
 #include "compositing/encoding/PngWriter.h"
 
 #include "compositing/codecs/LibPng.h"
+#include "compositing/encoding/PngImageData.h"
 #include "platform/Error.h"
 
 #include <csetjmp>
@@ -27,38 +28,31 @@ bool start(PngWriteStruct& e, int width, int height, PngMetadataWriting& metadat
     return true;
 }
 
-bool encodeRows(PngWriteStruct& e, std::vector<png_bytep>& rows) {
+// The image data are made by PngImageData; libpng frames them as chunks.
+bool writeChunk(PngWriteStruct& e, const char* type, const QByteArray& data) {
     if (setjmp(png_jmpbuf(e.png)))
         return false;
-    png_write_rows(e.png, rows.data(), png_uint_32(rows.size()));
-    return true;
-}
-
-bool end(PngWriteStruct& e) {
-    if (setjmp(png_jmpbuf(e.png)))
-        return false;
-    // Without the info again: libpng would write its eXIf chunk a second time.
-    png_write_end(e.png, nullptr);
+    png_write_chunk(e.png, reinterpret_cast<png_const_bytep>(type),
+                    reinterpret_cast<png_const_bytep>(data.constData()), std::size_t(data.size()));
     return true;
 }
 
 class PngEncoding final : public StreamEncoding {
 public:
-    PngEncoding(int width, int height, const PhotoMetadata& metadata) : metadata_(metadata) {
+    PngEncoding(int width, int height, const PhotoMetadata& metadata, int level)
+        : metadata_(metadata), data_(width, height, level) {
         if (!e_.png || !e_.info)
             throw std::bad_alloc();
         if (!start(e_, width, height, chunks_, out_))
             raise();
     }
     void encode(const Bitmap24& band) override {
-        rows_.resize(std::size_t(band.height()));
-        for (int y = 0; y < band.height(); ++y)
-            rows_[std::size_t(y)] = const_cast<png_bytep>(band.scanLine(y));
-        if (!encodeRows(e_, rows_))
-            raise();
+        for (const QByteArray& data : data_.compress(band))
+            if (!writeChunk(e_, "IDAT", data))
+                raise();
     }
     void finish() override {
-        if (!end(e_))
+        if (!writeChunk(e_, "IEND", {}))
             raise();
     }
     QByteArray take() override { return std::exchange(out_, QByteArray()); }
@@ -73,17 +67,18 @@ private:
     PngReport report_;
     PngWriteStruct e_{report_};
     QByteArray out_; // libpng's output goes here
-    std::vector<png_bytep> rows_;
+    PngImageData data_;
 };
 
 } // namespace
 
-std::unique_ptr<StreamEncoding> pngEncoding(int width, int height, const PhotoMetadata& metadata) {
-    return std::make_unique<PngEncoding>(width, height, metadata);
+std::unique_ptr<StreamEncoding> pngEncoding(int width, int height, const PhotoMetadata& metadata,
+                                            int level) {
+    return std::make_unique<PngEncoding>(width, height, metadata, level);
 }
 
-QByteArray encodePng(const Bitmap24& bitmap, const PhotoMetadata& metadata) {
-    PngEncoding e(bitmap.width(), bitmap.height(), metadata);
+QByteArray encodePng(const Bitmap24& bitmap, const PhotoMetadata& metadata, int level) {
+    PngEncoding e(bitmap.width(), bitmap.height(), metadata, level);
     e.encode(bitmap);
     e.finish();
     return e.take();

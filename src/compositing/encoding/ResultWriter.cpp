@@ -1,39 +1,42 @@
 #include "compositing/encoding/ResultWriter.h"
 
 #include "compositing/encoding/BmpWriter.h"
-#include "platform/FileReplacer.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/PngWriter.h"
 #include "compositing/encoding/TiffWriter.h"
+#include "platform/FileReplacer.h"
 
 namespace tessaly {
 
 namespace {
 
-QByteArray encoded(const Bitmap24& result, OutputFormat format, const JpegSettings& jpeg,
-                   const PhotoMetadata& metadata) {
-    switch (format) {
+QByteArray encoded(const Bitmap24& result, const ResultEncoding& e) {
+    switch (e.format) {
     case OutputFormat::Png:
-        return encodePng(result, metadata);
+        return encodePng(result, e.metadata, e.pngLevel);
     case OutputFormat::Jpeg:
-        return encodeJpeg(result, jpeg, metadata);
+        return encodeJpeg(result, e.jpeg, e.metadata);
     case OutputFormat::Tiff:
     case OutputFormat::Bmp:
         break;
     }
-    return encodeTiff(result, metadata);
+    return encodeTiff(result, e.metadata);
 }
 
 } // namespace
 
 void writeResult(const Bitmap24& result, const QString& path, OutputFormat format,
                  const JpegSettings& jpeg, const PhotoMetadata& metadata) {
-    if (format == OutputFormat::Bmp) {
+    writeResult(result, path, {format, jpeg, metadata});
+}
+
+void writeResult(const Bitmap24& result, const QString& path, const ResultEncoding& encoding) {
+    if (encoding.format == OutputFormat::Bmp) {
         saveBmp(result, path);
         return;
     }
     // Encoded before the file is made, so a failed encoding leaves nothing.
-    const QByteArray bytes = encoded(result, format, jpeg, metadata);
+    const QByteArray bytes = encoded(result, encoding);
     replaceFile(path, bytes);
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/encoding/JpegWriter.h"
-#include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/encoding/PngWriter.h"
+#include "compositing/metadata/PhotoMetadata.h"
+#include "compositing/picture/Bitmap24.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace tessaly {
+
+// What a result is written as.
+struct ResultEncoding {
+    OutputFormat format = OutputFormat::Bmp;
+    JpegSettings jpeg;
+    PhotoMetadata metadata; // not for a BMP, which holds none
+    int pngLevel = kDefaultPngLevel;
+};
 
 // Writes the result in the format, replacing the name only once the whole
 // file is on disk (a temporary ".NAME.*.tmp" beside it until then). A BMP is
@@ -16,5 +25,6 @@ namespace tessaly {
 // carry what they are given.
 void writeResult(const Bitmap24& result, const QString& path, OutputFormat format,
                  const JpegSettings& jpeg, const PhotoMetadata& metadata);
+void writeResult(const Bitmap24& result, const QString& path, const ResultEncoding& encoding);
 
 } // namespace tessaly

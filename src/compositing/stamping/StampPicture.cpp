@@ -51,8 +51,8 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
         markAsResult(carried, job.format, notes);
         return carried;
     };
-    BandResult band{job.output, job.format, settings.jpeg, nullptr,
-                    carries && !settings.strip ? &source : nullptr};
+    BandResult band{job.output,        job.format, settings.jpeg,
+                    settings.pngLevel, nullptr,    carries && !settings.strip ? &source : nullptr};
     band.metadata = [&](QSize size, QStringList& notes) {
         return resultMetadata(band.source ? pictureMetadata(file, source) : PhotoMetadata(), size,
                               notes);
@@ -68,7 +68,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
     const PhotoMetadata carried =
         resultMetadata(source, QSize(result.width(), result.height()), outcome.notes);
-    writeResult(result, job.output, job.format, settings.jpeg, carried);
+    writeResult(result, job.output, {job.format, settings.jpeg, carried, settings.pngLevel});
     return outcome;
 }
 

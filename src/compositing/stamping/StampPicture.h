@@ -2,6 +2,7 @@
 
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/encoding/PngWriter.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/stamping/DamagedPicture.h"
 
@@ -15,6 +16,7 @@ struct StampSettings {
     JpegSettings jpeg;
     bool strip = false; // no metadata in the results
     DamagedPictures damaged = DamagedPictures::Fail;
+    int pngLevel = kDefaultPngLevel; // zlib's, 1 to 9
 };
 
 // One picture and where its result goes.

@@ -19,6 +19,7 @@ struct BandResult {
     QString output;
     OutputFormat format = OutputFormat::Bmp;
     JpegSettings jpeg;
+    int pngLevel = kDefaultPngLevel;
     // The result's metadata for its size, known before its first row; adds
     // its notes for the user.
     std::function<PhotoMetadata(QSize size, QStringList& notes)> metadata;
