@@ -116,8 +116,8 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
         report.line(jobs[item].input + QStringLiteral(": ") + message);
     };
     events.finished = [&](std::size_t done) { report.progress(done); };
-    const StampSettings settings{options.transparency, options.jpeg, options.strip, options.damaged,
-                                 options.pngLevel};
+    const StampSettings settings{options.transparency, options.jpeg,     options.strip,
+                                 options.damaged,      options.pngLevel, options.tiffCompression};
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
         if (job.skip && !job.leftOut) {

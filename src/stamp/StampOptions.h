@@ -3,6 +3,7 @@
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 #include "compositing/stamping/DamagedPicture.h"
 #include "platform/Error.h"
 
@@ -23,6 +24,7 @@ struct StampOptions {
     std::optional<OutputFormat> format;
     JpegSettings jpeg;
     int pngLevel = kDefaultPngLevel;
+    std::optional<TiffCompression> tiffCompression;
     int jobs = 0; // 0: one per core
     bool quiet = false;
     bool help = false;

@@ -39,7 +39,10 @@ std::vector<Case> cases() {
             {"png", {OutputFormat::Png, {}, photoMetadata()}},
             {"png9", {OutputFormat::Png, {}, {}, 9}},
             {"tiff", {OutputFormat::Tiff, {}, photoMetadata()}},
-            {"tiffPlain", {OutputFormat::Tiff, {}, {}}}};
+            {"tiffPlain", {OutputFormat::Tiff, {}, {}, 1, {TiffCompression::None}}},
+            {"tiffLzw", {OutputFormat::Tiff, {}, {}, 1, {TiffCompression::Lzw}}},
+            {"tiffZstd", {OutputFormat::Tiff, {}, {}, 1, {TiffCompression::Zstd}}},
+            {"tiffJpeg", {OutputFormat::Tiff, {}, {}, 1, {TiffCompression::Jpeg, 80}}}};
 }
 
 // Bands of `rows` rows, top first, up to row `end`.

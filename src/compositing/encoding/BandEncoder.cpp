@@ -53,8 +53,8 @@ private:
 class TiffBandEncoder final : public BandEncoder {
 public:
     TiffBandEncoder(std::unique_ptr<FileReplacer> file, int width, int height,
-                    const PhotoMetadata& metadata)
-        : file_(std::move(file)), encoding_(width, height, metadata, file_.get()) {}
+                    const ResultEncoding& e)
+        : file_(std::move(file)), encoding_(width, height, e.metadata, e.tiff, file_.get()) {}
     void write(const Bitmap24& band, int) override { encoding_.encode(band); }
     void commit() override {
         encoding_.finish();
@@ -93,7 +93,7 @@ std::unique_ptr<BandEncoder> openBandEncoder(const QString& path, int width, int
     case OutputFormat::Bmp:
         break;
     }
-    return std::make_unique<TiffBandEncoder>(std::move(file), width, height, encoding.metadata);
+    return std::make_unique<TiffBandEncoder>(std::move(file), width, height, encoding);
 }
 
 } // namespace tessaly

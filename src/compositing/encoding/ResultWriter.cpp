@@ -20,7 +20,7 @@ QByteArray encoded(const Bitmap24& result, const ResultEncoding& e) {
     case OutputFormat::Bmp:
         break;
     }
-    return encodeTiff(result, e.metadata);
+    return encodeTiff(result, e.metadata, e.tiff);
 }
 
 } // namespace

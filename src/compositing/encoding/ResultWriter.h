@@ -3,6 +3,7 @@
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 #include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/picture/Bitmap24.h"
 
@@ -17,6 +18,7 @@ struct ResultEncoding {
     JpegSettings jpeg;
     PhotoMetadata metadata; // not for a BMP, which holds none
     int pngLevel = kDefaultPngLevel;
+    TiffSettings tiff;
 };
 
 // Writes the result in the format, replacing the name only once the whole

@@ -2,23 +2,68 @@
 
 #include "compositing/codecs/LibTiff.h"
 #include "compositing/encoding/TiffExifDirectories.h"
+#include "platform/Error.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tessaly {
 
 namespace {
 
-void setFields(TIFF* tif, int width, int height) {
+uint16_t libtiffScheme(TiffCompression c) {
+    switch (c) {
+    case TiffCompression::None:
+        return COMPRESSION_NONE;
+    case TiffCompression::Lzw:
+        return COMPRESSION_LZW;
+    case TiffCompression::Zstd:
+        return COMPRESSION_ZSTD;
+    case TiffCompression::Jpeg:
+        return COMPRESSION_JPEG;
+    case TiffCompression::Deflate:
+        break;
+    }
+    return COMPRESSION_ADOBE_DEFLATE;
+}
+
+// About 64 KB of pixels a strip (JPEG's in whole 16-row blocks): few enough
+// strips for a small directory, small enough for readers that take a strip
+// at a time.
+uint32_t rowsPerStrip(int width, TiffCompression c) {
+    const uint32_t rows = std::max<uint32_t>(1, uint32_t(65536 / (std::size_t(width) * 3)));
+    return c == TiffCompression::Jpeg ? (rows + 15) / 16 * 16 : rows;
+}
+
+void setCompression(TIFF* tif, const TiffSettings& s) {
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, libtiffScheme(s.compression));
+    switch (s.compression) {
+    case TiffCompression::Jpeg:
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, s.jpegQuality);
+        break;
+    case TiffCompression::Deflate:
+        // Measured fastest for photos at a size within 2 % of the default's.
+        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+        [[fallthrough]];
+    case TiffCompression::Lzw:
+    case TiffCompression::Zstd:
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        break;
+    case TiffCompression::None:
+        break;
+    }
+}
+
+void setFields(TIFF* tif, int width, int height, const TiffSettings& settings) {
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    setCompression(tif, settings);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip(width, settings.compression));
 }
 
 // The EXIF block's text tags of the first directory.
@@ -65,6 +110,24 @@ bool needsBigTiff(int width, int height, const PhotoMetadata& m) {
 
 } // namespace
 
+std::optional<TiffCompression> tiffCompressionOf(const QByteArray& file) {
+    if (!file.startsWith("II*") && !file.startsWith("MM\0*"))
+        return std::nullopt;
+    try {
+        LibTiffReader reader(file);
+        uint16_t scheme = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(reader.tiff(), TIFFTAG_COMPRESSION, &scheme);
+        for (TiffCompression c :
+             {TiffCompression::None, TiffCompression::Lzw, TiffCompression::Zstd,
+              TiffCompression::Jpeg, TiffCompression::Deflate})
+            if (libtiffScheme(c) == scheme ||
+                (c == TiffCompression::Deflate && scheme == COMPRESSION_DEFLATE))
+                return c;
+    } catch (const Error&) {
+    }
+    return std::nullopt;
+}
+
 struct TiffEncoding::State {
     LibTiffWriter file;
     std::vector<uint8_t> rgb;
@@ -72,7 +135,8 @@ struct TiffEncoding::State {
     State(FileReplacer* f, bool big) : file(f, big) {}
 };
 
-TiffEncoding::TiffEncoding(int width, int height, const PhotoMetadata& metadata, FileReplacer* file)
+TiffEncoding::TiffEncoding(int width, int height, const PhotoMetadata& metadata,
+                           const TiffSettings& settings, FileReplacer* file)
     : s_(std::make_unique<State>(file, needsBigTiff(width, height, metadata))) {
     const ExifFields exif = exifFields(metadata.exif);
     // libtiff has written the 8-byte header and puts everything else at the
@@ -80,7 +144,7 @@ TiffEncoding::TiffEncoding(int width, int height, const PhotoMetadata& metadata,
     const TiffExifDirectories directories = layOutExifDirectories(exif, uint32_t(s_->file.size()));
     s_->file.append(directories.bytes);
     TIFF* tif = s_->file.tiff();
-    setFields(tif, width, height);
+    setFields(tif, width, height, settings);
     setDescriptiveTags(tif, exif.picture);
     setMetadata(tif, metadata, directories);
     s_->rgb.resize(std::size_t(width) * 3);
@@ -108,8 +172,9 @@ QByteArray TiffEncoding::finish() {
     return s_->file.finish();
 }
 
-QByteArray encodeTiff(const Bitmap24& bitmap, const PhotoMetadata& metadata) {
-    TiffEncoding e(bitmap.width(), bitmap.height(), metadata);
+QByteArray encodeTiff(const Bitmap24& bitmap, const PhotoMetadata& metadata,
+                      const TiffSettings& settings) {
+    TiffEncoding e(bitmap.width(), bitmap.height(), metadata, settings);
     e.encode(bitmap);
     return e.finish();
 }

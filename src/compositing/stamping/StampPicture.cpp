@@ -34,6 +34,13 @@ PhotoMetadata pictureMetadata(const QByteArray& file, const PhotoMetadata& decod
     return file.startsWith("\x89PNG") ? readPngMetadata(file) : decoded;
 }
 
+// A TIFF picture's result keeps its compression unless told otherwise.
+TiffSettings tiffSettings(const StampSettings& settings, const QByteArray& file) {
+    const std::optional<TiffCompression> own = tiffCompressionOf(file);
+    return {settings.tiffCompression.value_or(own.value_or(TiffCompression::Deflate)),
+            settings.jpeg.quality};
+}
+
 } // namespace
 
 StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
@@ -51,8 +58,14 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
         markAsResult(carried, job.format, notes);
         return carried;
     };
-    BandResult band{job.output,        job.format, settings.jpeg,
-                    settings.pngLevel, nullptr,    carries && !settings.strip ? &source : nullptr};
+    const TiffSettings tiff = tiffSettings(settings, file);
+    BandResult band{job.output,
+                    job.format,
+                    settings.jpeg,
+                    settings.pngLevel,
+                    tiff,
+                    nullptr,
+                    carries && !settings.strip ? &source : nullptr};
     band.metadata = [&](QSize size, QStringList& notes) {
         return resultMetadata(band.source ? pictureMetadata(file, source) : PhotoMetadata(), size,
                               notes);
@@ -68,7 +81,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     const Bitmap24 result = composeResult(std::move(picture), watermark, settings.alpha);
     const PhotoMetadata carried =
         resultMetadata(source, QSize(result.width(), result.height()), outcome.notes);
-    writeResult(result, job.output, {job.format, settings.jpeg, carried, settings.pngLevel});
+    writeResult(result, job.output, {job.format, settings.jpeg, carried, settings.pngLevel, tiff});
     return outcome;
 }
 

@@ -3,9 +3,11 @@
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
 #include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/stamping/DamagedPicture.h"
 
+#include <optional>
 #include <QStringList>
 
 namespace tessaly {
@@ -17,6 +19,8 @@ struct StampSettings {
     bool strip = false; // no metadata in the results
     DamagedPictures damaged = DamagedPictures::Fail;
     int pngLevel = kDefaultPngLevel; // zlib's, 1 to 9
+    // None: a TIFF picture's own where a result can keep it, else deflate.
+    std::optional<TiffCompression> tiffCompression;
 };
 
 // One picture and where its result goes.

@@ -21,7 +21,7 @@ public:
 
     bool begin(int width, int height) override {
         requireWatermarkFits(QSize(width, height), QSize(watermark_.width(), watermark_.height()));
-        ResultEncoding encoding{result_.format, result_.jpeg, {}, result_.pngLevel};
+        ResultEncoding encoding{result_.format, result_.jpeg, {}, result_.pngLevel, result_.tiff};
         if (result_.metadata)
             encoding.metadata = result_.metadata(QSize(width, height), metadataNotes_);
         encoder_ = openBandEncoder(result_.output, width, height, encoding);

@@ -20,6 +20,7 @@ struct BandResult {
     OutputFormat format = OutputFormat::Bmp;
     JpegSettings jpeg;
     int pngLevel = kDefaultPngLevel;
+    TiffSettings tiff;
     // The result's metadata for its size, known before its first row; adds
     // its notes for the user.
     std::function<PhotoMetadata(QSize size, QStringList& notes)> metadata;
