@@ -30,9 +30,18 @@ Piece deflatePiece(const uint8_t* data, std::size_t size, int level, bool last) 
     p.bytes.resize(qsizetype(deflateBound(&z, p.length) + 16));
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = uInt(size);
-    z.next_out = reinterpret_cast<Bytef*>(p.bytes.data());
-    z.avail_out = uInt(p.bytes.size());
-    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    int done = Z_OK;
+    // The bound leaves room for the flush's marker; should it not, the
+    // output grows until zlib has said all.
+    do {
+        if (z.total_out == uLong(p.bytes.size()))
+            p.bytes.resize(p.bytes.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(p.bytes.data()) + z.total_out;
+        z.avail_out = uInt(uLong(p.bytes.size()) - z.total_out);
+        done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    } while (done == Z_OK && z.avail_out == 0);
+    if (done == Z_BUF_ERROR && !last && z.avail_in == 0)
+        done = Z_OK; // the flush had ended exactly at the buffer's end
     p.bytes.resize(qsizetype(z.total_out));
     deflateEnd(&z);
     if (done != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
