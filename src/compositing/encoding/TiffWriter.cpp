@@ -27,10 +27,13 @@ uint16_t libtiffScheme(TiffCompression c) {
     return COMPRESSION_ADOBE_DEFLATE;
 }
 
-// About 64 KB of pixels a strip (JPEG's in whole 16-row blocks): few enough
-// strips for a small directory, small enough for readers that take a strip
-// at a time.
-uint32_t rowsPerStrip(int width, TiffCompression c) {
+// About 64 KB of pixels a compressed strip (JPEG's in whole 16-row blocks):
+// few enough strips for a small directory, enough data for the compressor,
+// small enough for readers that take a strip at a time. Uncompressed files
+// keep the layout they always had: libtiff's strips of about 8 KB.
+uint32_t rowsPerStrip(TIFF* tif, int width, TiffCompression c) {
+    if (c == TiffCompression::None)
+        return TIFFDefaultStripSize(tif, 0);
     const uint32_t rows = std::max<uint32_t>(1, uint32_t(65536 / (std::size_t(width) * 3)));
     return c == TiffCompression::Jpeg ? (rows + 15) / 16 * 16 : rows;
 }
@@ -63,7 +66,7 @@ void setFields(TIFF* tif, int width, int height, const TiffSettings& settings) {
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     setCompression(tif, settings);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip(width, settings.compression));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip(tif, width, settings.compression));
 }
 
 // The EXIF block's text tags of the first directory.
