@@ -1,13 +1,12 @@
-// Stamps each picture named on the command line with the faded logo tiled
-// over it, as tessaly-stamp does, and writes it to OUT_DIR in its own format:
-//   node sharp-stamp.js LOGO OUT_DIR QUALITY PICTURE...
+// One picture stamped by sharp as tessaly-stamp stamps it: the logo tiled
+// over the whole picture at 51.2 % (Tessaly's default transparency 125).
+//   node sharp-stamp.js IN LOGO-WITH-ALPHA OUT
 const sharp = require('sharp');
-const path = require('path');
-
-const [logo, outDir, quality, ...pictures] = process.argv.slice(2);
-Promise.all(pictures.map((p) =>
-  sharp(p)
+const [, , input, logo, output] = process.argv;
+sharp(input, { limitInputPixels: false })
     .composite([{ input: logo, tile: true, blend: 'over' }])
-    .webp({ quality: Number(quality) })
-    .toFile(path.join(outDir, path.basename(p)))))
-  .catch((e) => { console.error(e.message); process.exit(1); });
+    .toFile(output)
+    .catch((e) => {
+        console.error(e.message);
+        process.exit(1);
+    });

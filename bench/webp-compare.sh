@@ -27,5 +27,5 @@ vips cast faded.v faded.png uchar
 hyperfine --warmup 1 --runs "$runs" --prepare 'rm -rf out; mkdir out' \
     --export-markdown table.md \
     -n 'tessaly-stamp, WebP' "$stamp -q -w logo.png -d out --quality 92 photos/*.webp" \
-    -n 'sharp, WebP' "node $here/sharp-stamp.js faded.png out 92 photos/*.webp"
+    -n 'sharp, WebP' "node $here/sharp-webp-batch.js faded.png out 92 photos/*.webp"
 cat table.md

@@ -107,6 +107,20 @@ StampOutcome stampJob(const StampJob& job, const Bitmap24& watermark,
                         settings);
 }
 
+// What every picture of the batch is stamped with, besides the watermark.
+StampSettings settingsOf(const StampOptions& options, std::shared_ptr<const Mark> mark) {
+    StampSettings settings;
+    settings.alpha = options.transparency;
+    settings.jpeg = options.jpeg;
+    settings.lossless = options.lossless;
+    settings.strip = options.strip;
+    settings.damaged = options.damaged;
+    settings.pngLevel = options.pngLevel;
+    settings.tiffCompression = options.tiffCompression;
+    settings.mark = std::move(mark);
+    return settings;
+}
+
 int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
              const Bitmap24& watermark, std::shared_ptr<const Mark> mark,
              const StampConsole& console, std::size_t problems, const std::atomic<bool>& stop) {
@@ -118,8 +132,7 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
         report.line(jobs[item].input + QStringLiteral(": ") + message);
     };
     events.finished = [&](std::size_t done) { report.progress(done); };
-    const StampSettings settings{options.transparency, options.jpeg,    options.lossless,
-                                 options.strip,        options.damaged, std::move(mark)};
+    const StampSettings settings = settingsOf(options, std::move(mark));
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
         if (job.skip && !job.leftOut) {

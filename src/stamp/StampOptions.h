@@ -4,6 +4,8 @@
 #include "compositing/blend/TextMark.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 #include "compositing/stamping/DamagedPicture.h"
 #include "platform/Error.h"
 
@@ -25,7 +27,9 @@ struct StampOptions {
     std::optional<OutputFormat> format;
     JpegSettings jpeg;
     bool lossless = false; // --lossless, for WebP and JPEG XL results
-    int jobs = 0;          // 0: one per core
+    int pngLevel = kDefaultPngLevel;
+    std::optional<TiffCompression> tiffCompression;
+    int jobs = 0; // 0: one per core
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -78,7 +78,7 @@ inline QByteArray gifOf(const Bitmap24& b) {
 // Uncompressed strips of about 8 KB, as libtiff lays them out: 8-bit RGB,
 // which libtiff's RGBA conversion reads.
 inline QByteArray tiffOf(const Bitmap24& b) {
-    return encodeTiff(b, {});
+    return encodeTiff(b, {}, {TiffCompression::None});
 }
 
 // 16-bit RGB with an opaque alpha channel in strips of 16 rows, which the

@@ -2,6 +2,7 @@
 
 #include "compositing/picture/Bitmap24.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -27,6 +28,16 @@ inline void setPixel(Bitmap24& b, int x, int y, uint8_t blue, uint8_t green, uin
     p[0] = blue;
     p[1] = green;
     p[2] = red;
+}
+
+// Rows first to first + rows - 1 of bitmap (counted from the top) as a
+// bitmap of their own.
+inline Bitmap24 bandOf(const Bitmap24& bitmap, int first, int rows) {
+    Bitmap24 band;
+    band.resize(bitmap.width(), rows);
+    for (int r = 0; r < rows; ++r)
+        std::copy_n(bitmap.scanLine(first + r), bitmap.rowSize(), band.scanLine(r));
+    return band;
 }
 
 } // namespace tessaly::test

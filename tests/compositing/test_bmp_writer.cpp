@@ -1,5 +1,6 @@
 #include "compositing/encoding/BmpBandWriter.h"
 #include "compositing/encoding/BmpWriter.h"
+#include "FileSizeLimit.h"
 #include "platform/Error.h"
 #include "platform/WriteError.h"
 #include "RandomBitmap.h"
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 using namespace tessaly;
+using tessaly::test::bandOf;
+using tessaly::test::FileSizeLimit;
 using tessaly::test::randomBitmap;
 
 namespace {
@@ -41,16 +44,6 @@ uint32_t field(const QByteArray& file, int offset, int size) {
 }
 
 using Saver = void (*)(const Bitmap24&, const QString&);
-
-// Rows first to first + rows - 1 of bitmap (counted from the top) as a
-// bitmap of their own.
-Bitmap24 bandOf(const Bitmap24& bitmap, int first, int rows) {
-    Bitmap24 band;
-    band.resize(bitmap.width(), rows);
-    for (int r = 0; r < rows; ++r)
-        std::copy_n(bitmap.scanLine(first + r), bitmap.rowSize(), band.scanLine(r));
-    return band;
-}
 
 // The bitmap written as tessaly-stamp writes a picture while it decodes: in
 // bands of rows of their own, top first, through a BmpBandWriter.
@@ -102,6 +95,23 @@ TEST(BmpWriter, ImageSizeCountsPaddedRows) {
         EXPECT_EQ(field(file, 34, 4), rowSize * uint32_t(size.height()));
         EXPECT_EQ(uint32_t(file.size()), 54 + rowSize * uint32_t(size.height()));
     }
+}
+
+// A BMP file counts its size in 32 bits: a larger picture is refused before
+// its file is made, with a word of what to choose instead.
+TEST(BmpWriter, RefusesAPictureItsFieldsCannotCount) {
+    QTemporaryDir dir;
+    const std::array<uint8_t, 54> largest = bmpHeaders(65536, 21845); // 4 294 901 814 bytes
+    EXPECT_EQ(field(QByteArray(reinterpret_cast<const char*>(largest.data()), 54), 2, 4),
+              4294901814u);
+    try {
+        BmpBandWriter writer(dir.filePath("b.bmp"), 65536, 21846);
+        ADD_FAILURE() << "a file past 4 GB begun";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Picture is too large for a BMP file (65536 x 21846 pixels make "
+                               "4096 MB; a BMP file holds at most 4 GB): choose PNG, JPEG or TIFF");
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST(BmpWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
@@ -166,27 +176,6 @@ namespace {
 
 // Ways for a disk to run out part-way through a save.
 enum class Cramped { FileSizeLimit, FullDisk };
-
-// Holds the process's file size limit at 64 KiB, with the signal that would
-// otherwise end the process ignored, so that writes past it fail with EFBIG.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 64 * 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A 64 KiB tmpfs mounted over a folder, by default with room for files
 // without number; needs the right to mount.

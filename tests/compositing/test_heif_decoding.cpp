@@ -69,11 +69,16 @@ TEST(HeifMetadata, IsReadAsItsItemsHoldItAndTheTagTurnsNothing) {
     }
 }
 
-TEST(HeifClaimedSize, OverTheLimitIsRefusedBeforeDecoding) {
+// libheif decodes a picture whole: a size that no memory holds (40
+// gigapixels) is refused before anything is decoded, by libheif's own limit
+// on what it reads or by the memory check.
+TEST(HeifClaimedSize, MoreThanTheMemoryHoldsIsRefusedBeforeDecoding) {
     for (const char* name : {"heifenc-rgb.heic", "avifenc-rgb.avif", "avifenc-grid.avif"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(QString::fromStdString(refusal(withClaimedSize(fixture(name), 20000, 20000)))
-                        .startsWith("Picture is too large (20000 x 20000 pixels)"));
+        const std::string message = refusal(withClaimedSize(fixture(name), 200000, 200000));
+        EXPECT_TRUE(QString::fromStdString(message).startsWith(
+            "Not enough memory")) // ours, or libheif's own limit
+            << message;
     }
 }
 

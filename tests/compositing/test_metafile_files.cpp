@@ -1,10 +1,10 @@
 // Whole metafiles: broken ones are refused with the decoder's message, the
 // corpus plays without a fault, and hostile but well-formed ones stay bounded.
-#include "compositing/decoding/MetafileDecoder.h"
 #include "compositing/decoding/metafile/EmfHeader.h"
 #include "compositing/decoding/metafile/EmfPlayer.h"
 #include "compositing/decoding/metafile/WmfHeader.h"
 #include "compositing/decoding/metafile/WmfPlayer.h"
+#include "compositing/decoding/MetafileDecoder.h"
 #include "compositing/picture/Bitmap24.h"
 #include "MetafileBuilder.h"
 #include "platform/Error.h"
@@ -95,8 +95,11 @@ TEST(MetafileFiles, RecordsThatLieAboutTheirSizeAreRefused) {
 }
 
 TEST(MetafileFiles, OversizedPicturesAreRefusedBeforeAllocation) {
-    WmfBuilder wmf(QRect(0, 0, 30000, 30000), 1);
-    EXPECT_TRUE(errorOf(wmf.finish(), false).startsWith(QStringLiteral("Picture is too large")));
+    WmfBuilder wmf(QRect(0, 0, 30000, 30000), 1); // 2.88 million pixels each way
+    const QString error = errorOf(wmf.finish(), false);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Not enough memory for a picture of 2880000 x "
+                                                "2880000 pixels: it needs ")))
+        << error.toStdString();
 }
 
 // Plays a metafile onto a small image and returns how many records it played.

@@ -45,8 +45,8 @@ const LoaderCase kLoaderCases[] = {
     {"PngNamedJpgFailsAsJpeg", "photo.jpg", smallPng, "JPEG error #53"},
     {"MissingFile", "missing.png", nullptr,
      "Cannot open file \"%s\". The system cannot find the file specified."},
-    {"OverTheSizeLimit", "huge.bmp", hugeBmp,
-     "Picture is too large (20000 x 20000 pixels); the limit is 256 megapixels"},
+    // No fixed limit of pixels, but a header may not claim more than its data.
+    {"ClaimsMorePixelsThanItsData", "huge.bmp", hugeBmp, "Bitmap image is not valid"},
     {"DamagedPngInIcon", "damaged.ico",
      [] {
          return icoFile({{2, 32, smallPng().left(40)}});

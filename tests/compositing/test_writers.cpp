@@ -36,7 +36,8 @@ std::pair<int, double> difference(const Bitmap24& a, const Bitmap24& b) {
 
 TEST(ResultWriter, WritesThePixelsInEveryFormat) {
     QTemporaryDir dir;
-    const Bitmap24 result = photoBitmap(123, 77, 5); // a width whose rows are padded
+    // A width whose rows are padded; PNG data deflated in several pieces.
+    const Bitmap24 result = photoBitmap(123, 2500, 5);
     struct Case {
         const char* name;
         OutputFormat format;
@@ -51,7 +52,7 @@ TEST(ResultWriter, WritesThePixelsInEveryFormat) {
           Case{"l.webp", OutputFormat::Webp, 0, 0, true},
           Case{"l.jxl", OutputFormat::Jxl, 0, 0, true}}) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        writeResult(result, path, c.format, {{}, c.lossless}, {});
+        writeResult(result, path, ResultEncoding{.format = c.format, .lossless = c.lossless});
         const Bitmap24 back = rasterisedPicture(*loadPicture(path, {}, PictureReader::Stamp));
         ASSERT_EQ(back.width(), result.width()) << c.name;
         ASSERT_EQ(back.height(), result.height()) << c.name;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <jerror.h>
+#include <utility>
 
 namespace tessaly::libjpeg {
 
@@ -69,16 +71,53 @@ void saveMetadataSegments(jpeg_decompress_struct& cinfo) {
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
 }
 
-MemoryDestination::~MemoryDestination() {
-    std::free(buffer_);
-}
-
 void MemoryDestination::attach(jpeg_compress_struct& cinfo) {
-    jpeg_mem_dest(&cinfo, &buffer_, &size_);
+    manager_.init_destination = start;
+    manager_.empty_output_buffer = spill;
+    manager_.term_destination = end;
+    manager_.next_output_byte = buffer_;
+    manager_.free_in_buffer = sizeof buffer_;
+    cinfo.dest = &manager_;
 }
 
-QByteArray MemoryDestination::bytes() const {
-    return QByteArray(reinterpret_cast<const char*>(buffer_), qsizetype(size_));
+void MemoryDestination::start(j_compress_ptr cinfo) {
+    auto* self = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+    self->manager_.next_output_byte = self->buffer_;
+    self->manager_.free_in_buffer = sizeof self->buffer_;
+}
+
+// libjpeg asks for the whole buffer to be taken, whatever free_in_buffer
+// says; at the end, only what it used. No C++ error may leave through libjpeg.
+boolean MemoryDestination::spill(j_compress_ptr cinfo) {
+    auto* self = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+    self->manager_.free_in_buffer = 0;
+    self->keepOrFail(cinfo);
+    return TRUE;
+}
+
+void MemoryDestination::end(j_compress_ptr cinfo) {
+    reinterpret_cast<MemoryDestination*>(cinfo->dest)->keepOrFail(cinfo);
+}
+
+void MemoryDestination::keepOrFail(j_compress_ptr cinfo) {
+    try {
+        keepBuffered();
+    } catch (...) {
+        cinfo->err->msg_code = JERR_OUT_OF_MEMORY;
+        exitWithError(reinterpret_cast<j_common_ptr>(cinfo));
+    }
+}
+
+void MemoryDestination::keepBuffered() {
+    const std::size_t used = sizeof buffer_ - manager_.free_in_buffer;
+    out_.append(reinterpret_cast<const char*>(buffer_), qsizetype(used));
+    manager_.next_output_byte = buffer_;
+    manager_.free_in_buffer = sizeof buffer_;
+}
+
+QByteArray MemoryDestination::take() {
+    keepBuffered();
+    return std::exchange(out_, QByteArray());
 }
 
 IccProfile::~IccProfile() {

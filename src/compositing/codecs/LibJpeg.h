@@ -65,19 +65,28 @@ void readFrom(jpeg_decompress_struct& cinfo, const QByteArray& file);
 // (APP1), the ICC profile (APP2), IPTC (APP13) and comments (COM).
 void saveMetadataSegments(jpeg_decompress_struct& cinfo);
 
-// A compressor's destination in memory, grown by libjpeg as it writes.
+// A compressor's destination in memory, which the caller may drain between
+// calls into libjpeg, so that a file made a band at a time never needs to be
+// held whole.
 class MemoryDestination {
 public:
     MemoryDestination() = default;
     MemoryDestination(const MemoryDestination&) = delete;
     MemoryDestination& operator=(const MemoryDestination&) = delete;
-    ~MemoryDestination();
     void attach(jpeg_compress_struct& cinfo);
-    QByteArray bytes() const;
+    // The bytes libjpeg wrote since the last take, handed over.
+    QByteArray take();
 
 private:
-    unsigned char* buffer_ = nullptr;
-    unsigned long size_ = 0;
+    static void start(j_compress_ptr cinfo);
+    static boolean spill(j_compress_ptr cinfo);
+    static void end(j_compress_ptr cinfo);
+    void keepOrFail(j_compress_ptr cinfo);
+    void keepBuffered();
+
+    jpeg_destination_mgr manager_{}; // first: libjpeg's pointer to it is one to the whole
+    JOCTET buffer_[64 * 1024];
+    QByteArray out_;
 };
 
 // The ICC profile that libjpeg puts together from a decompressor's saved

@@ -1,12 +1,14 @@
 #include "compositing/codecs/LibTiff.h"
 
 #include "platform/Error.h"
+#include "platform/FileReplacer.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace tessaly {
 
@@ -18,7 +20,25 @@ TiffMemory* memory(thandle_t handle) {
 
 // The end of the file: the bytes read, or those written so far.
 toff_t extent(const TiffMemory* m) {
-    return m->writing ? toff_t(m->written.size()) : m->size;
+    if (!m->writing)
+        return m->size;
+    return m->file ? m->fileEnd : toff_t(m->written.size());
+}
+
+// The file's first write error is kept for LibTiffWriter::fail; libtiff only
+// learns that the write failed.
+tmsize_t writeFile(TiffMemory* m, const void* data, tmsize_t count) {
+    if (m->fileError)
+        return -1;
+    try {
+        m->file->writeAt(int64_t(m->pos), data, std::size_t(count));
+    } catch (...) {
+        m->fileError = std::current_exception();
+        return -1;
+    }
+    m->pos += toff_t(count);
+    m->fileEnd = std::max(m->fileEnd, m->pos);
+    return count;
 }
 
 tmsize_t readData(thandle_t handle, void* out, tmsize_t count) {
@@ -35,6 +55,8 @@ tmsize_t writeData(thandle_t handle, void* data, tmsize_t count) {
     TiffMemory* m = memory(handle);
     if (!m->writing || count < 0 || toff_t(count) > ~toff_t(0) - m->pos)
         return -1;
+    if (m->file)
+        return writeFile(m, data, count);
     try {
         const toff_t end = m->pos + toff_t(count);
         if (end > m->written.size())
@@ -132,11 +154,12 @@ LibTiffReader::~LibTiffReader() {
         TIFFClose(tif_);
 }
 
-LibTiffWriter::LibTiffWriter() {
+LibTiffWriter::LibTiffWriter(FileReplacer* file, bool big) {
     memory_.writing = true;
-    tif_ = open(memory_, "result", "wl");
+    memory_.file = file;
+    tif_ = open(memory_, "result", big ? "wl8" : "wl");
     if (!tif_)
-        failTiffWrite(QString::fromUtf8(memory_.error.c_str()));
+        fail();
 }
 
 LibTiffWriter::~LibTiffWriter() {
@@ -144,11 +167,27 @@ LibTiffWriter::~LibTiffWriter() {
         TIFFClose(tif_);
 }
 
+void LibTiffWriter::append(const QByteArray& bytes) {
+    if (!memory_.file) {
+        memory_.written.insert(memory_.written.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    memory_.file->writeAt(int64_t(memory_.fileEnd), bytes.constData(), std::size_t(bytes.size()));
+    memory_.fileEnd += toff_t(bytes.size());
+}
+
 QByteArray LibTiffWriter::finish() {
-    TIFFClose(tif_);
-    tif_ = nullptr;
+    TIFFClose(std::exchange(tif_, nullptr));
+    if (memory_.fileError)
+        std::rethrow_exception(memory_.fileError);
     return QByteArray(reinterpret_cast<const char*>(memory_.written.data()),
                       qsizetype(memory_.written.size()));
+}
+
+void LibTiffWriter::fail() {
+    if (memory_.fileError)
+        std::rethrow_exception(memory_.fileError);
+    failTiffWrite(QString::fromUtf8(memory_.error.c_str()));
 }
 
 void failTiff(const QString& detail) {

@@ -7,6 +7,7 @@
 // changed; and the tags that the program reads and writes alike.
 
 #include <cstdint>
+#include <exception>
 #include <QByteArray>
 #include <QString>
 #include <string>
@@ -15,12 +16,17 @@
 
 namespace tessaly {
 
+class FileReplacer;
+
 // What libtiff's I/O callbacks of one open file work on: the bytes of a file
 // being read, or the growing bytes of one being written; the position that
 // libtiff's reads, writes and seeks move; and the first error that libtiff
 // reported on the file which nobody took yet.
 struct TiffMemory {
     bool writing = false;
+    FileReplacer* file = nullptr; // when writing straight to a file rather than to `written`
+    toff_t fileEnd = 0;
+    std::exception_ptr fileError;  // the file's first write error
     const uint8_t* data = nullptr; // reading
     toff_t size = 0;
     std::vector<uint8_t> written;
@@ -46,22 +52,31 @@ private:
     TIFF* tif_ = nullptr;
 };
 
-// A TIFF file that libtiff writes into memory, seeking back to patch
-// offsets; "wl": classic TIFF in Intel byte order.
+// A TIFF file that libtiff writes, seeking back to patch offsets: into
+// memory, or straight into a file made by a FileReplacer, which must outlive
+// the writer. "wl": classic TIFF in Intel byte order; with `big`, BigTIFF.
 class LibTiffWriter {
 public:
     // Raises "TIFF error: %s" when libtiff cannot start the file.
-    LibTiffWriter();
+    explicit LibTiffWriter(FileReplacer* file = nullptr, bool big = false);
     ~LibTiffWriter();
     LibTiffWriter(const LibTiffWriter&) = delete;
     LibTiffWriter& operator=(const LibTiffWriter&) = delete;
 
     TIFF* tiff() const { return tif_; }
-    // What is written so far. libtiff places everything after the header at
-    // the end of the file, so bytes appended here are left where they are.
+    // Writes bytes at the end of the file. libtiff places everything after
+    // the header at the end of the file, so they are left where they are.
+    void append(const QByteArray& bytes);
+    // The file's size so far.
+    uint64_t size() const { return memory_.file ? memory_.fileEnd : memory_.written.size(); }
+    // What is written so far into memory.
     std::vector<uint8_t>& bytes() { return memory_.written; }
-    // Closes the file (libtiff flushes what it holds) and hands over its bytes.
+    // Closes the file (libtiff flushes what it holds) and hands over its bytes
+    // when they are in memory.
     QByteArray finish();
+    // Raises the error that made a libtiff call fail: the file's own write
+    // error ("Stream write error"), else "TIFF error: %s".
+    [[noreturn]] void fail();
 
 private:
     TiffMemory memory_;

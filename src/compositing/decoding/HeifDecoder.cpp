@@ -101,7 +101,7 @@ libheif::Image decodeImage(const heif_image_handle* handle, heif_chroma chroma,
 std::unique_ptr<Picture> decodePixels(const heif_image_handle* handle, DamagedData damaged) {
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
-    checkDecodedSize(width, height);
+    checkWholePictureMemory(width, height); // libheif decodes a picture whole
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
     const heif_chroma chroma =

@@ -163,7 +163,7 @@ void takeBasicInfo(JxlReading& r, bool headersOnly) {
     if (JxlDecoderGetBasicInfo(r.dec.get(), &r.info) != JXL_DEC_SUCCESS)
         libjxl::fail(QStringLiteral("its header is damaged"));
     if (!headersOnly)
-        checkPictureSize(r.size().width(), r.size().height());
+        checkWholePictureMemory(r.size().width(), r.size().height()); // decoded whole
 }
 
 void discard(void*, std::size_t, std::size_t, std::size_t, const void*) {}

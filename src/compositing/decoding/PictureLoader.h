@@ -12,9 +12,9 @@
 
 namespace tessaly {
 
-// The largest picture file the loader reads into memory: room for the
-// biggest uncompressed bitmap within the pixel limit (2^28 pixels at 32 bits)
-// and its headers.
+// The largest picture file the loader reads into memory (1 GiB and headers):
+// a file is read whole, so this bounds the memory that the file itself takes
+// beside the few bands of pixels a large picture is made in.
 constexpr int64_t kMaxPictureFileBytes = (int64_t(1) << 30) + (int64_t(1) << 20);
 
 // The extension of a path as the loader sees it: the text after the last "."

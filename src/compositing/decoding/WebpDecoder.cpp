@@ -121,7 +121,7 @@ std::unique_ptr<Picture> decodeWebp(const QByteArray& bytes, const DecodeOptions
     if (options.headersOnly)
         return nullptr;
     const int width = demux.width(), height = demux.height();
-    checkPictureSize(width, height);
+    checkWholePictureMemory(width, height); // libwebp decodes a picture whole
     if (demux.animated()) {
         if (demux.endsEarly())
             libwebp::fail(libwebp::statusText(VP8_STATUS_NOT_ENOUGH_DATA));

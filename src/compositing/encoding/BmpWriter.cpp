@@ -1,6 +1,7 @@
 #include "compositing/encoding/BmpWriter.h"
 
 #include "compositing/blend/AlphaBlendTile.h"
+#include "platform/Error.h"
 #include "platform/FileReplacer.h"
 
 namespace tessaly {
@@ -24,8 +25,14 @@ std::array<uint8_t, 54> bmpHeaders(const Bitmap24& bitmap) {
 }
 
 std::array<uint8_t, 54> bmpHeaders(int width, int height) {
-    // The size limit of bitmaps keeps these well inside 32 bits.
-    const auto imageSize = uint32_t(Bitmap24::rowSizeFor(width) * std::size_t(height));
+    const uint64_t bytes = Bitmap24::rowSizeFor(width) * uint64_t(height);
+    if (54 + bytes > UINT32_MAX)
+        throw Error(QStringLiteral("Picture is too large for a BMP file (%1 x %2 pixels make %3 "
+                                   "MB; a BMP file holds at most 4 GB): choose PNG, JPEG or TIFF")
+                        .arg(width)
+                        .arg(height)
+                        .arg(bytes >> 20));
+    const auto imageSize = uint32_t(bytes);
     std::array<uint8_t, 54> h{}; // reserved fields, resolutions and colour counts stay 0
     h[0] = 'B';
     h[1] = 'M';

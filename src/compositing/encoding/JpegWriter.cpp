@@ -59,16 +59,17 @@ void setDensity(jpeg_compress_struct& cinfo, const std::optional<Resolution>& re
     cinfo.Y_density = UINT16(d.y);
 }
 
-// Kept free of C++ objects with destructors: libjpeg leaves it by longjmp.
-bool encode(JpegEncoder& e, const Bitmap24& bitmap, const JpegSettings& settings,
-            const PhotoMetadata& metadata, const std::vector<Segment>& segments) {
+// These are kept free of C++ objects with destructors: libjpeg leaves them by
+// longjmp.
+bool start(JpegEncoder& e, int width, int height, const JpegSettings& settings,
+           const PhotoMetadata& metadata, const std::vector<Segment>& segments) {
     jpeg_compress_struct& cinfo = e.cinfo;
     if (setjmp(e.errors.jump))
         return false;
     jpeg_create_compress(&cinfo);
     e.out.attach(cinfo);
-    cinfo.image_width = JDIMENSION(bitmap.width());
-    cinfo.image_height = JDIMENSION(bitmap.height());
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
@@ -82,23 +83,60 @@ bool encode(JpegEncoder& e, const Bitmap24& bitmap, const JpegSettings& settings
     if (!metadata.icc.isEmpty())
         jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(metadata.icc.constData()),
                                unsigned(metadata.icc.size()));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto row = const_cast<JSAMPROW>(bitmap.scanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
     return true;
 }
 
+bool encodeRows(JpegEncoder& e, const Bitmap24& band) {
+    if (setjmp(e.errors.jump))
+        return false;
+    for (int y = 0; y < band.height(); ++y) {
+        auto row = const_cast<JSAMPROW>(band.scanLine(y));
+        jpeg_write_scanlines(&e.cinfo, &row, 1);
+    }
+    return true;
+}
+
+bool end(JpegEncoder& e) {
+    if (setjmp(e.errors.jump))
+        return false;
+    jpeg_finish_compress(&e.cinfo);
+    return true;
+}
+
+class JpegEncoding final : public StreamEncoding {
+public:
+    JpegEncoding(int width, int height, const JpegSettings& settings,
+                 const PhotoMetadata& metadata) {
+        if (!start(e_, width, height, settings, metadata, metadataSegments(metadata)))
+            libjpeg::raise(e_.errors);
+    }
+    void encode(const Bitmap24& band) override {
+        if (!encodeRows(e_, band))
+            libjpeg::raise(e_.errors);
+    }
+    void finish() override {
+        if (!end(e_))
+            libjpeg::raise(e_.errors);
+    }
+    QByteArray take() override { return e_.out.take(); }
+
+private:
+    JpegEncoder e_;
+};
+
 } // namespace
+
+std::unique_ptr<StreamEncoding> jpegEncoding(int width, int height, const JpegSettings& settings,
+                                             const PhotoMetadata& metadata) {
+    return std::make_unique<JpegEncoding>(width, height, settings, metadata);
+}
 
 QByteArray encodeJpeg(const Bitmap24& bitmap, const JpegSettings& settings,
                       const PhotoMetadata& metadata) {
-    const std::vector<Segment> segments = metadataSegments(metadata);
-    JpegEncoder e;
-    if (!encode(e, bitmap, settings, metadata, segments))
-        libjpeg::raise(e.errors);
-    return e.out.bytes();
+    JpegEncoding e(bitmap.width(), bitmap.height(), settings, metadata);
+    e.encode(bitmap);
+    e.finish();
+    return e.take();
 }
 
 } // namespace tessaly

@@ -13,38 +13,41 @@ namespace tessaly {
 
 namespace {
 
-QByteArray encoded(const Bitmap24& result, OutputFormat format, const ResultEncoding& encoding,
-                   const PhotoMetadata& metadata) {
-    switch (format) {
+QByteArray encoded(const Bitmap24& result, const ResultEncoding& e) {
+    switch (e.format) {
     case OutputFormat::Png:
-        return encodePng(result, metadata);
+        return encodePng(result, e.metadata, e.pngLevel);
     case OutputFormat::Jpeg:
-        return encodeJpeg(result, encoding.jpeg, metadata);
+        return encodeJpeg(result, e.jpeg, e.metadata);
     case OutputFormat::Avif:
-        return encodeHeif(result, HeifCoding::Av1, encoding.jpeg, metadata);
+        return encodeHeif(result, HeifCoding::Av1, e.jpeg, e.metadata);
     case OutputFormat::Heic:
-        return encodeHeif(result, HeifCoding::Hevc, encoding.jpeg, metadata);
+        return encodeHeif(result, HeifCoding::Hevc, e.jpeg, e.metadata);
     case OutputFormat::Webp:
-        return encodeWebp(result, {encoding.jpeg.quality, encoding.lossless}, metadata);
+        return encodeWebp(result, {e.jpeg.quality, e.lossless}, e.metadata);
     case OutputFormat::Jxl:
-        return encodeJxl(result, {encoding.jpeg.quality, encoding.lossless}, metadata);
+        return encodeJxl(result, {e.jpeg.quality, e.lossless}, e.metadata);
     case OutputFormat::Tiff:
     case OutputFormat::Bmp:
         break;
     }
-    return encodeTiff(result, metadata);
+    return encodeTiff(result, e.metadata, e.tiff);
 }
 
 } // namespace
 
 void writeResult(const Bitmap24& result, const QString& path, OutputFormat format,
-                 const ResultEncoding& encoding, const PhotoMetadata& metadata) {
-    if (format == OutputFormat::Bmp) {
+                 const JpegSettings& jpeg, const PhotoMetadata& metadata) {
+    writeResult(result, path, {format, jpeg, metadata});
+}
+
+void writeResult(const Bitmap24& result, const QString& path, const ResultEncoding& encoding) {
+    if (encoding.format == OutputFormat::Bmp) {
         saveBmp(result, path);
         return;
     }
     // Encoded before the file is made, so a failed encoding leaves nothing.
-    const QByteArray bytes = encoded(result, format, encoding, metadata);
+    const QByteArray bytes = encoded(result, encoding);
     replaceFile(path, bytes);
 }
 

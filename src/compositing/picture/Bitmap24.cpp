@@ -1,6 +1,7 @@
 #include "compositing/picture/Bitmap24.h"
 
 #include "platform/Error.h"
+#include "platform/FreeMemory.h"
 
 #include <cstring>
 
@@ -9,12 +10,6 @@ namespace tessaly {
 void checkPictureSize(int64_t width, int64_t height) {
     if (width < 0 || height < 0)
         throw Error(QStringLiteral("Invalid picture size (%1 x %2)").arg(width).arg(height));
-    if (width > 0 && height > 0 && uint64_t(width) * uint64_t(height) > kMaxPixels)
-        throw Error(QStringLiteral("Picture is too large (%1 x %2 pixels); the limit is %3 "
-                                   "megapixels")
-                        .arg(width)
-                        .arg(height)
-                        .arg(kMaxPixels >> 20));
     if (width > 0x7FFFFFF || height > 0x7FFFFFF)
         throw Error(QStringLiteral("Picture is too large (%1 x %2 pixels)").arg(width).arg(height));
 }
@@ -23,6 +18,20 @@ void checkDecodedSize(int64_t width, int64_t height) {
     checkPictureSize(width, height);
     if (width <= 0 || height <= 0)
         throw Error(QStringLiteral("Picture has no pixels (%1 x %2)").arg(width).arg(height));
+}
+
+void checkWholePictureMemory(int64_t width, int64_t height) {
+    checkDecodedSize(width, height);
+    // At most 32 bits a pixel, and as much again for the result made of it.
+    const uint64_t needed = uint64_t(width) * uint64_t(height) * 4 * 2;
+    const uint64_t free = freeMemoryBytes();
+    if (needed > free)
+        throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels: it needs "
+                                   "%3 MB whole, and %4 MB are free")
+                        .arg(width)
+                        .arg(height)
+                        .arg(needed >> 20)
+                        .arg(free >> 20));
 }
 
 void raiseNoPictureMemory(int width, int height) {

@@ -67,15 +67,17 @@ private:
     PixelBuffer data_;
 };
 
-// The largest picture the program accepts, in pixels (2^28).
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-
 // Raises when width x height is out of range ("Picture is too large" with the
-// size) before any allocation is made for it.
+// size) before anything is allocated for it. There is no fixed limit of
+// pixels: a picture made a band at a time needs little memory whatever its
+// size, and one made whole is held to the memory there is.
 void checkPictureSize(int64_t width, int64_t height);
 // The same for the pixels a decoder makes, which must also not be empty
 // ("Picture has no pixels").
 void checkDecodedSize(int64_t width, int64_t height);
+// The same for a picture made whole, which must also fit, with its result,
+// in the memory that is free ("Not enough memory for a picture of ...").
+void checkWholePictureMemory(int64_t width, int64_t height);
 // Raises "Not enough memory for a picture of W x H pixels".
 [[noreturn]] void raiseNoPictureMemory(int width, int height);
 

@@ -12,7 +12,7 @@ namespace tessaly {
 BitmapPicture::BitmapPicture(Bitmap24 bitmap) : bitmap_(std::move(bitmap)) {}
 
 Bitmap24 BitmapPicture::newPixels(int width, int height) {
-    checkDecodedSize(width, height);
+    checkWholePictureMemory(width, height);
     Bitmap24 bitmap;
     try {
         bitmap.resizeForOverwrite(width, height);

@@ -22,7 +22,7 @@ void releasePixels(void* buffer) {
 }
 
 QImage allocate(int width, int height, QImage::Format format) {
-    checkDecodedSize(width, height);
+    checkWholePictureMemory(width, height);
     const int depth = format == QImage::Format_BGR888 ? 24 : 32;
     const std::size_t rowSize = Bitmap24::rowSizeFor(width, depth);
     auto pixels = std::make_unique<PixelBuffer>();

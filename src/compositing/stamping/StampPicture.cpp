@@ -4,6 +4,7 @@
 #include "compositing/blend/MarkComposition.h"
 #include "compositing/decoding/PictureLoader.h"
 #include "compositing/encoding/ResultWriter.h"
+#include "compositing/metadata/MetadataReader.h"
 #include "compositing/metadata/ResultMark.h"
 #include "compositing/metadata/ResultMarkOfFile.h"
 #include "compositing/metadata/ResultMetadata.h"
@@ -28,29 +29,25 @@ void makeFolderOf(const QString& path) {
     makeFolders(folder);
 }
 
+// A PNG's chunks after its image data come only once every row is decoded:
+// a result made while the picture decodes has them read first.
+PhotoMetadata pictureMetadata(const QByteArray& file, const PhotoMetadata& decoded) {
+    return file.startsWith("\x89PNG") ? readPngMetadata(file) : decoded;
+}
+
+// A TIFF picture's result keeps its compression unless told otherwise.
+TiffSettings tiffSettings(const StampSettings& settings, const QByteArray& file) {
+    const std::optional<TiffCompression> own = tiffCompressionOf(file);
+    return {settings.tiffCompression.value_or(own.value_or(TiffCompression::Deflate)),
+            settings.jpeg.quality};
+}
+
 // The window's tiling of the watermark, unless the batch has a mark of its own.
 Bitmap24 composed(std::unique_ptr<Picture> picture, const Bitmap24& watermark,
                   const StampSettings& settings, const PictureFacts& facts) {
     if (settings.mark)
         return composeMarked(std::move(picture), *settings.mark, facts);
     return composeResult(std::move(picture), watermark, settings.alpha);
-}
-
-// A BMP holds no metadata; most pictures are written as they decode.
-QStringList stampToBmp(const StampTarget& job, QByteArray file, const Bitmap24& watermark,
-                       const StampSettings& settings) {
-    QStringList notes;
-    PhotoMetadata source;
-    std::unique_ptr<Picture> picture =
-        stampBmpWhileDecoding(job.input, file, job.output, watermark, settings.alpha,
-                              settings.damaged, notes, settings.mark.get(), &source);
-    file = QByteArray();
-    if (picture) {
-        notes << damageNotes(*picture, settings.damaged);
-        writeResult(composed(std::move(picture), watermark, settings, {job.input, &source}),
-                    job.output, job.format, {}, PhotoMetadata());
-    }
-    return notes;
 }
 
 } // namespace
@@ -61,25 +58,38 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     if (job.leaveOutIfResult && carriesResultMark(file))
         return {true, {}};
     makeFolderOf(job.output);
-    if (job.format == OutputFormat::Bmp)
-        return {false, stampToBmp(job, std::move(file), watermark, settings)};
     PhotoMetadata source;
-    // A text mark may read the metadata that --strip leaves out of the result.
-    const bool readMetadata = !settings.strip || (settings.mark && settings.mark->readsMetadata());
-    std::unique_ptr<Picture> picture =
-        decodePicture(job.input, file,
-                      {nullptr, decodingFor(settings.damaged), readMetadata ? &source : nullptr});
+    const bool carries = job.format != OutputFormat::Bmp; // a BMP holds no metadata
+    const bool kept = carries && !settings.strip;
+    // A text mark may read the metadata that --strip or a BMP leaves out.
+    const bool read = kept || (settings.mark && settings.mark->readsMetadata());
+    const auto resultMetadata = [&](const PhotoMetadata& picture, QSize size, QStringList& notes) {
+        if (!carries)
+            return PhotoMetadata();
+        PhotoMetadata carried = metadataForResult(picture, size, job.format, notes);
+        markAsResult(carried, job.format, notes);
+        return carried;
+    };
+    const TiffSettings tiff = tiffSettings(settings, file);
+    BandResult band{job.output, job.format, settings.jpeg,           settings.pngLevel,
+                    tiff,       nullptr,    read ? &source : nullptr};
+    band.metadata = [&](QSize size, QStringList& notes) {
+        return resultMetadata(kept ? pictureMetadata(file, source) : PhotoMetadata(), size, notes);
+    };
     StampOutcome outcome;
+    std::unique_ptr<Picture> picture =
+        stampWhileDecoding(job.input, file, band, watermark, settings.alpha, settings.mark.get(),
+                           settings.damaged, outcome.notes);
+    if (!picture)
+        return outcome;
     outcome.notes << damageNotes(*picture, settings.damaged);
     file = QByteArray(); // its pixels and metadata are out
     // The decoded pixels are not needed afterwards: the blend works in them.
     const Bitmap24 result = composed(std::move(picture), watermark, settings, {job.input, &source});
-    if (settings.strip)
-        source = PhotoMetadata();
-    PhotoMetadata carried = metadataForResult(source, QSize(result.width(), result.height()),
-                                              job.format, outcome.notes);
-    markAsResult(carried, job.format, outcome.notes);
-    writeResult(result, job.output, job.format, {settings.jpeg, settings.lossless}, carried);
+    const PhotoMetadata carried = resultMetadata(
+        kept ? source : PhotoMetadata(), QSize(result.width(), result.height()), outcome.notes);
+    writeResult(result, job.output,
+                {job.format, settings.jpeg, carried, settings.pngLevel, tiff, settings.lossless});
     return outcome;
 }
 

@@ -3,9 +3,12 @@
 #include "compositing/blend/MarkStamper.h"
 #include "compositing/encoding/JpegWriter.h"
 #include "compositing/encoding/OutputFormat.h"
+#include "compositing/encoding/PngWriter.h"
+#include "compositing/encoding/TiffWriter.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/stamping/DamagedPicture.h"
 
+#include <optional>
 #include <QStringList>
 
 namespace tessaly {
@@ -17,6 +20,9 @@ struct StampSettings {
     bool lossless = false; // WebP and JPEG XL results keep the pixels exactly
     bool strip = false;    // no metadata in the results
     DamagedPictures damaged = DamagedPictures::Fail;
+    int pngLevel = kDefaultPngLevel; // zlib's, 1 to 9
+    // None: a TIFF picture's own where a result can keep it, else deflate.
+    std::optional<TiffCompression> tiffCompression;
     // Sized, placed, turned or text marks; null for the window's tiling of
     // the watermark.
     std::shared_ptr<const Mark> mark;

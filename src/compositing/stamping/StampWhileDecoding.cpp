@@ -4,9 +4,7 @@
 #include "compositing/blend/TiledBlend.h"
 #include "compositing/decoding/BandSink.h"
 #include "compositing/decoding/PictureLoader.h"
-#include "compositing/encoding/BmpBandWriter.h"
 #include "compositing/stamping/BandRelay.h"
-#include "platform/FileReplacer.h"
 
 #include <optional>
 
@@ -14,25 +12,24 @@ namespace tessaly {
 
 namespace {
 
-// Takes the decoded bands and has the relay's thread blend each one and write
-// it to its place in the file, while the decoder fills the next.
+// Takes the decoded bands and has the relay's thread blend each one and
+// encode it into the file, while the decoder fills the next.
 class BandStamper final : public BandSink {
 public:
-    BandStamper(const QString& output, const Bitmap24& watermark, int alpha, const Mark* mark,
+    BandStamper(const BandResult& result, const Bitmap24& watermark, int alpha, const Mark* mark,
                 const PictureFacts& facts)
-        : output_(output), watermark_(watermark), alpha_(alpha), mark_(mark), facts_(facts) {}
+        : result_(result), watermark_(watermark), alpha_(alpha), mark_(mark), facts_(facts) {}
 
     bool begin(int width, int height) override {
         if (!mark_)
             requireWatermarkFits(QSize(width, height),
                                  QSize(watermark_.width(), watermark_.height()));
-        // A pipe takes the rows only in the file's order, bottom row first,
-        // and must be opened once: the whole picture is written at the end.
-        if (writtenInOrder(output_))
-            return false;
-        writer_.emplace(output_, width, height);
-        if (writer_->writesInPlace()) {
-            writer_.reset(); // nothing may touch the earlier file before the picture is whole
+        ResultEncoding encoding{result_.format, result_.jpeg, {}, result_.pngLevel, result_.tiff};
+        if (result_.metadata)
+            encoding.metadata = result_.metadata(QSize(width, height), metadataNotes_);
+        encoder_ = openBandEncoder(result_.output, width, height, encoding);
+        if (!encoder_) {
+            metadataNotes_.clear(); // the whole picture's road tells them again
             return false;
         }
         if (mark_)
@@ -44,56 +41,56 @@ public:
                 stamper_->stampBand(band, firstRow);
             else
                 blendTileBand(band, *prepared_, firstRow);
-            writer_->write(band, firstRow);
+            encoder_->write(band, firstRow);
         });
         return true;
     }
 
     Bitmap24& band(int firstRow) override { return relay_->take(firstRow); }
     void bandDecoded() override { relay_->pass(); }
-    // The relay stops first; the writer then removes its temporary file.
+    // The relay stops first; the encoder then removes its temporary file.
     void decodingFailed() override {
         relay_.reset();
-        writer_.reset();
+        encoder_.reset();
     }
     void decodedDamaged(const QString& note) override { damage_ = note; }
     const QString& damage() const { return damage_; }
+    const QStringList& metadataNotes() const { return metadataNotes_; }
 
     void commit() {
         relay_->finish();
-        writer_->commit();
+        encoder_->commit();
     }
 
 private:
-    QString output_;
+    const BandResult& result_;
     const Bitmap24& watermark_;
     int alpha_;
     const Mark* mark_;
     PictureFacts facts_;
+    QStringList metadataNotes_;
     // All three outlive the relay, whose thread uses them.
     std::shared_ptr<const MarkStamper> stamper_;
     std::optional<PreparedWatermark> prepared_;
-    std::optional<BmpBandWriter> writer_;
+    std::unique_ptr<BandEncoder> encoder_;
     std::optional<BandRelay> relay_;
     QString damage_;
 };
 
 } // namespace
 
-std::unique_ptr<Picture> stampBmpWhileDecoding(const QString& input, const QByteArray& file,
-                                               const QString& output, const Bitmap24& watermark,
-                                               int alpha, DamagedPictures damaged,
-                                               QStringList& notes, const Mark* mark,
-                                               PhotoMetadata* metadata) {
-    BandStamper stamper(output, watermark, alpha, mark, {input, metadata});
-    if (!mark || !mark->readsMetadata())
-        metadata = nullptr;
+std::unique_ptr<Picture> stampWhileDecoding(const QString& input, const QByteArray& file,
+                                            const BandResult& result, const Bitmap24& watermark,
+                                            int alpha, const Mark* mark, DamagedPictures damaged,
+                                            QStringList& notes) {
+    BandStamper stamper(result, watermark, alpha, mark, {input, result.source});
     std::unique_ptr<Picture> picture =
-        decodePicture(input, file, {&stamper, decodingFor(damaged), metadata});
+        decodePicture(input, file, {&stamper, decodingFor(damaged), result.source});
     if (!picture) {
         // A damaged picture that fails raises here, and its file goes with the stamper.
         if (const QString warning = damageWarning(stamper.damage(), damaged); !warning.isEmpty())
             notes << warning;
+        notes << stamper.metadataNotes();
         stamper.commit();
     }
     return picture;

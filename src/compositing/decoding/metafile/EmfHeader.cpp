@@ -1,7 +1,7 @@
 #include "compositing/decoding/metafile/EmfHeader.h"
 
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/decoding/metafile/RecordReader.h"
+#include "compositing/picture/Bitmap24.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ EmfHeader readEmfHeader(const QByteArray& bytes) {
     const int64_t height = std::llround(header.frame.height());
     if (width <= 0 || height <= 0)
         throwInvalid();
-    checkPictureSize(width, height);
+    checkWholePictureMemory(width, height); // played whole
     header.naturalSize = QSize(int(width), int(height));
     return header;
 }

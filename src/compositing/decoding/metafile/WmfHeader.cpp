@@ -1,8 +1,8 @@
 #include "compositing/decoding/metafile/WmfHeader.h"
 
-#include "compositing/picture/Bitmap24.h"
 #include "compositing/decoding/metafile/RecordReader.h"
 #include "compositing/decoding/metafile/WmfRecords.h"
+#include "compositing/picture/Bitmap24.h"
 
 #include <cmath>
 #include <optional>
@@ -52,7 +52,7 @@ QSize checkedSize(double width, double height) {
     const int64_t w = std::llround(std::abs(width)), h = std::llround(std::abs(height));
     if (w <= 0 || h <= 0)
         throwInvalid();
-    checkPictureSize(w, h);
+    checkWholePictureMemory(w, h); // played whole
     return QSize(int(w), int(h));
 }
 
