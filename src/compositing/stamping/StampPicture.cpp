@@ -35,11 +35,14 @@ PhotoMetadata pictureMetadata(const QByteArray& file, const PhotoMetadata& decod
     return file.startsWith("\x89PNG") ? readPngMetadata(file) : decoded;
 }
 
-// A TIFF picture's result keeps its compression unless told otherwise.
-TiffSettings tiffSettings(const StampSettings& settings, const QByteArray& file) {
-    const std::optional<TiffCompression> own = tiffCompressionOf(file);
-    return {settings.tiffCompression.value_or(own.value_or(TiffCompression::Deflate)),
-            settings.jpeg.quality};
+// A TIFF picture's TIFF result keeps its compression unless told otherwise;
+// only a TIFF result asks the picture's file.
+TiffSettings tiffSettings(const StampSettings& settings, const QByteArray& file,
+                          OutputFormat format) {
+    std::optional<TiffCompression> chosen = settings.tiffCompression;
+    if (!chosen && format == OutputFormat::Tiff)
+        chosen = tiffCompressionOf(file);
+    return {chosen.value_or(TiffCompression::Deflate), settings.jpeg.quality};
 }
 
 // The window's tiling of the watermark, unless the batch has a mark of its own.
@@ -70,7 +73,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
         markAsResult(carried, job.format, notes);
         return carried;
     };
-    const TiffSettings tiff = tiffSettings(settings, file);
+    const TiffSettings tiff = tiffSettings(settings, file, job.format);
     BandResult band{job.output, job.format, settings.jpeg,           settings.pngLevel,
                     tiff,       nullptr,    read ? &source : nullptr};
     band.metadata = [&](QSize size, QStringList& notes) {
