@@ -3,8 +3,11 @@
 #include "compositing/decoding/PictureLoader.h"
 #include "PictureFixtures.h"
 #include "platform/Error.h"
+#include "platform/FreeMemory.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <jerror.h>
 #include <QDir>
 #include <QFile>
@@ -111,21 +114,43 @@ TEST(PictureLoaderExtension, IsTheTextAfterTheLastDotOfTheName) {
     EXPECT_EQ(tessaly::pictureExtension(QStringLiteral(".png")), QStringLiteral("png"));
 }
 
-// A file too big for any picture is refused before it is read (the file is
-// sparse: it takes no disk space).
-TEST(PictureLoaderLimits, RefusesFilesLargerThanAnyPicture) {
+// A file too big is refused before it is read (the files are sparse: they
+// take no disk space): the window reads no file past its fixed limit;
+// tessaly-stamp has none, but refuses a file that the free memory cannot hold
+// rather than fail on allocation.
+TEST(PictureLoaderLimits, RefusesFilesTooBigBeforeReadingThem) {
+    struct Case {
+        const char* name;
+        uint64_t size;
+        std::function<void(const QString&)> read;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"window.bmp", uint64_t(tessaly::kMaxPictureFileBytes) + 1,
+         [](const QString& path) { tessaly::loadPicture(path); }, "larger than any picture"},
+        {"stamp.jpg", tessaly::freeMemoryBytes() + (uint64_t(1) << 30),
+         [](const QString& path) { tessaly::readPictureBytes(path); },
+         "larger than the free memory"},
+    };
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/big.bmp");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(tessaly::kMaxPictureFileBytes + 1));
-    file.close();
-    try {
-        tessaly::loadPicture(path);
-        ADD_FAILURE() << "loaded without an error";
-    } catch (const tessaly::Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot load file \"") + path))
-            << e.what();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + QLatin1Char('/') + QLatin1String(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (c.size > (uint64_t(1) << 42) || !file.resize(qint64(c.size))) {
+            std::cout << c.name << ": no sparse file of " << c.size << " bytes here, not tried\n";
+            continue;
+        }
+        file.close();
+        try {
+            c.read(path);
+            ADD_FAILURE() << "read without an error";
+        } catch (const tessaly::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot load file \"") + path))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.what();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "compositing/decoding/PictureFile.h"
 
 #include "platform/Error.h"
+#include "platform/FreeMemory.h"
 #include "platform/NativePath.h"
 #include "platform/SystemError.h"
 
@@ -69,11 +70,16 @@ QByteArray readPictureFile(const QString& path, int64_t maxBytes) {
             format("Cannot open file \"%s\". %s", {path, notRegularFileReason(info.st_mode)}));
     // Reading a regular file needs no waiting; nothing should hinge on the flag.
     ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    const QString megabytes = QString::number(info.st_size >> 20);
     if (info.st_size > maxBytes)
-        throw Error(
-            format("Cannot load file \"%s\": at %s MB it is larger than any picture "
-                   "this program can hold (%s MB)",
-                   {path, QString::number(info.st_size >> 20), QString::number(maxBytes >> 20)}));
+        throw Error(format("Cannot load file \"%s\": at %s MB it is larger than any picture "
+                           "this program can hold (%s MB)",
+                           {path, megabytes, QString::number(maxBytes >> 20)}));
+    // The file is held whole while its picture is made.
+    if (const uint64_t free = freeMemoryBytes(); uint64_t(info.st_size) > free)
+        throw Error(format("Cannot load file \"%s\": at %s MB it is larger than the free "
+                           "memory (%s MB)",
+                           {path, megabytes, QString::number(free >> 20)}));
     QByteArray data;
     data.resize(qsizetype(info.st_size));
     readAll(file.fd, data, path);

@@ -4,6 +4,8 @@
 #include "compositing/PictureKinds.h"
 #include "platform/Error.h"
 
+#include <limits>
+
 namespace tessaly {
 
 namespace {
@@ -39,7 +41,7 @@ bool readsPictureExtension(const QString& extension) {
 
 QByteArray readPictureBytes(const QString& path) {
     kindOf(path); // an unknown extension is told before the file is opened
-    return readPictureFile(path, kMaxPictureFileBytes);
+    return readPictureFile(path, std::numeric_limits<int64_t>::max());
 }
 
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,

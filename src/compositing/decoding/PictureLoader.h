@@ -12,9 +12,10 @@
 
 namespace tessaly {
 
-// The largest picture file the loader reads into memory (1 GiB and headers):
-// a file is read whole, so this bounds the memory that the file itself takes
-// beside the few bands of pixels a large picture is made in.
+// The largest picture file the window's loader reads into memory (1 GiB and
+// headers), whatever memory is free: the window holds every picture whole.
+// tessaly-stamp's files are bounded by the free memory alone, since a
+// picture made in bands needs little beside its file.
 constexpr int64_t kMaxPictureFileBytes = (int64_t(1) << 30) + (int64_t(1) << 20);
 
 // The extension of a path as the loader sees it: the text after the last "."
@@ -39,7 +40,8 @@ std::unique_ptr<Picture> loadPicture(const QString& path, const DecodeOptions& o
 
 // loadPicture's two halves, for tessaly-stamp, which looks at a file's bytes
 // before its pixels are decoded: the whole file, read as loadPicture reads it
-// (raises for an unknown extension and a file that cannot be read)...
+// but with no limit of size beside the free memory (raises for an unknown
+// extension and a file that cannot be read)...
 QByteArray readPictureBytes(const QString& path);
 // ...and the picture those bytes hold, decoded as the path's extension says.
 std::unique_ptr<Picture> decodePicture(const QString& path, const QByteArray& fileBytes,
