@@ -3,9 +3,12 @@
 # one picture at a time, with the time (best of RUNS) and the peak memory of
 # each command, and one table of the ratios that the targets name:
 #   24 MP JPEG to PNG against sharp (time and file size), to JPEG against
-#   `djpeg -outfile /dev/null`, to TIFF (deflate) against `vips copy`; and
-#   with BIG=1, 188 MP and 384 MP JPEGs to JPEG, PNG, TIFF and BMP (peak
-#   memory, at most 192 MB) and to PNG against sharp.
+#   `djpeg -outfile /dev/null`, to TIFF (deflate) against `vips copy`, to
+#   BMP against djpeg; a batch of 6 such photos to JPEG (quality 92, both
+#   cores) against sharp's; and with BIG=1, 188 MP and 384 MP JPEGs to
+#   JPEG, PNG, TIFF and BMP (peak memory, at most 192 MB) and to PNG against
+#   sharp. The table is drawn as a chart (CHART, default
+#   docs/output-compare.png): each target's measure as a share of its goal.
 #   bench/output-compare.sh              RUNS=3, no big pictures
 #   RUNS=5 BIG=1 bench/output-compare.sh
 # sharp is installed from npm into bench/node_modules (bench/package.json).
@@ -14,6 +17,7 @@ set -euo pipefail
 runs=3
 source "$(dirname "$0")/stamp-common.sh"
 big=${BIG:-0}
+chart=${CHART:-$root/docs/output-compare.png}
 (cd "$root/bench" && npm install --no-audit --no-fund --silent >/dev/null)
 export NODE_PATH=$root/bench/node_modules
 convert=/usr/bin/convert # ImageMagick's own, whatever else is on the path
@@ -21,6 +25,8 @@ convert=/usr/bin/convert # ImageMagick's own, whatever else is on the path
 echo "Making the pictures..."
 $convert -seed 7 -size 1500x1000 plasma:'#6080a0-#c0a070' -resize '6000x4000!' \
     -attenuate 0.35 +noise Gaussian -quality 92 -sampling-factor 2x2 photo.jpg
+mkdir batch
+for i in 1 2 3 4 5 6; do cp photo.jpg "batch/photo$i.jpg"; done
 $convert -size 300x100 xc:'#3060c0' -fill white -draw 'circle 60,50 60,78' PNG24:logo.png
 # sharp blends by alpha: the logo at 51.2 %.
 $convert logo.png -alpha set -channel A -evaluate set 51.2% +channel PNG32:logo-a.png
@@ -49,6 +55,7 @@ row() { # NAME COMMAND...: one line of the table, kept for ratios
     read -r t m < <(measure "$@")
     printf '| %s | %.2f s | %d MB |\n' "$name" "$t" $((m / 1024))
     last=$t
+    lastpeak=$((m / 1024))
 }
 
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
@@ -66,11 +73,18 @@ row 'sharp 24 MP to PNG' node "$root/bench/sharp-stamp.js" photo.jpg logo-a.png 
 row 'tessaly-stamp 24 MP to TIFF (deflate)' $S -o out.tif photo.jpg; tiff=$last
 row 'vips copy 24 MP to TIFF (deflate)' vips copy photo.jpg 'vips.tif[compression=deflate]'; vips=$last
 row 'tessaly-stamp 24 MP to BMP' $S -o out.bmp photo.jpg; bmp=$last
+rm -rf tb sb && mkdir tb sb
+row 'tessaly-stamp, 6 x 24 MP to JPEG' $S -d tb --quality 92 batch/*.jpg; batch=$last
+row 'sharp, 6 x 24 MP to JPEG' node "$root/bench/sharp-web-batch.js" logo-a.png sb jpeg 92 batch/*.jpg
+sharpbatch=$last
+bigpeak=0
 if [[ $big == 1 ]]; then
     for p in 188 384; do
         for f in jpg png tif bmp; do
-            row "tessaly-stamp $p MP to ${f^^}" $S -o "big.$f" "big$p.jpg"
+            row "tessaly-stamp $p MP ($(($(stat -c %s "big$p.jpg") >> 20)) MB JPEG) to ${f^^}" \
+                $S -o "big.$f" "big$p.jpg"
             [[ $f == png ]] && eval "bigpng$p=$last"
+            ((lastpeak > bigpeak)) && bigpeak=$lastpeak
         done
         row "sharp $p MP to PNG" node "$root/bench/sharp-stamp.js" "big$p.jpg" logo-a.png sbig.png
         eval "sharppng$p=$last"
@@ -84,12 +98,30 @@ echo "$(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | se
 echo
 echo '| Target | measured | goal |'
 echo '|---|---|---|'
-echo "| 24 MP JPEG to PNG, time against sharp | $(ratio "$png" "$sharp") x | at most 0.5 x |"
-echo "| 24 MP PNG file against sharp's | $(ratio "$(size out.png)" "$(size sharp.png)") x ($(($(size out.png) >> 20)) MB) | at most 1.0 x |"
-echo "| 24 MP JPEG to JPEG against djpeg | $(ratio "$jpeg" "$djpeg") x | at most 1.5 x |"
-echo "| 24 MP JPEG to TIFF (deflate) against vips copy | $(ratio "$tiff" "$vips") x | at most 1.0 x |"
-echo "| 24 MP JPEG to BMP against djpeg | $(ratio "$bmp" "$djpeg") x | at most 0.8 x |"
+: >targets.dat
+# target NAME MEASURE GOAL at-most|at-least [SHOWN]: one row of the table,
+# and one bar of the chart: the measure as a share of its goal, where up to 1
+# meets it.
+target() {
+    local share met
+    share=$(python3 -c "m, g = $2, $3; print(f'{(m / g if \"$4\" == \"at-most\" else g / m):.3f}')")
+    met=$(python3 -c "print('met' if $share <= 1 else 'not met')")
+    echo "| $1 | ${5:-$2 x} | ${4/-/ } $3 x: $met |"
+    printf '"%s" %s\n' "$1" "$share" >>targets.dat
+}
+target '24 MP JPEG to PNG, time against sharp' "$(ratio "$png" "$sharp")" 0.5 at-most
+target "24 MP PNG file against sharp's" "$(ratio "$(size out.png)" "$(size sharp.png)")" 1.0 at-most \
+    "$(ratio "$(size out.png)" "$(size sharp.png)") x ($(($(size out.png) >> 20)) MB against $(($(size sharp.png) >> 20)) MB)"
+target '24 MP JPEG to JPEG against djpeg' "$(ratio "$jpeg" "$djpeg")" 1.5 at-most
+target 'batch of 6 to JPEG, sharp against tessaly-stamp' "$(ratio "$sharpbatch" "$batch")" 6 at-least
+target '24 MP JPEG to TIFF (deflate) against vips copy' "$(ratio "$tiff" "$vips")" 1.0 at-most
+target '24 MP JPEG to BMP against djpeg' "$(ratio "$bmp" "$djpeg")" 0.8 at-most
 if [[ $big == 1 ]]; then
-    echo "| 188 MP JPEG to PNG against sharp | $(ratio "$bigpng188" "$sharppng188") x | at most 0.5 x |"
-    echo "| 384 MP JPEG to PNG against sharp | $(ratio "$bigpng384" "$sharppng384") x | |"
+    target '188 MP JPEG to PNG against sharp' "$(ratio "$bigpng188" "$sharppng188")" 0.5 at-most
+    target '384 MP JPEG to PNG against sharp' "$(ratio "$bigpng384" "$sharppng384")" 0.5 at-most
+    target 'peak memory, 188 and 384 MP, every format' "$(ratio "$bigpeak" 192)" 1.0 at-most \
+        "$bigpeak MB"
 fi
+about="$(nproc) cores, $(date -u +%F), load $load_before before, $load_after after, best of $runs"
+gnuplot -e "data='targets.dat'; out='$chart'; subtitle='$about'" "$root/bench/output-chart.gp"
+echo "chart: $chart"

@@ -41,10 +41,21 @@ vips linear logo.png faded.v "1 1 1 0.512" "0 0 0 0"
 vips cast faded.v faded.png uchar
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg)"
-hyperfine --warmup 1 --runs "$runs" --prepare 'rm -rf out/t; mkdir -p out/t' --prepare 'rm -rf out/s; mkdir -p out/s' \
-    --export-markdown table.md \
-    -n "tessaly-stamp, ${format^^}" "$stamp -q -w logo.png -d out/t --quality $quality photos/*.$format" \
+commands=(
+    -n "tessaly-stamp, ${format^^}" "$stamp -q -w logo.png -d out/t --quality $quality photos/*.$format"
     -n "sharp, ${format^^}" "node $here/sharp-web-batch.js faded.png out/s $format $quality photos/*.$format"
+)
+prepares=(--prepare 'rm -rf out/t; mkdir -p out/t' --prepare 'rm -rf out/s; mkdir -p out/s')
+if [[ $format == avif ]]; then
+    # The floor of the AVIF job on this machine: Debian's libheif and libaom
+    # encoding the photos' pixels alone, one photo a core, nothing decoded
+    # or stamped. sharp brings a libaom of its own.
+    for i in $(seq -w 1 "$photos"); do cp seed.png "photos/photo$i.png"; done
+    commands+=(-n "heif-enc alone, AVIF (Debian's libaom)"
+        "ls photos/*.png | xargs -P $cores -I{} heif-enc -q $quality -p speed=6 -p chroma=420 {} -o {}.avif")
+    prepares+=(--prepare 'rm -f photos/*.png.avif')
+fi
+hyperfine --warmup 1 --runs "$runs" "${prepares[@]}" --export-markdown table.md "${commands[@]}"
 cat table.md
 echo "Result sizes (bytes), tessaly-stamp then sharp:"
 du -b out/t/* out/s/*
