@@ -24,7 +24,7 @@ bool claimsFewPixels(const QByteArray& bytes) {
     }
 }
 
-void decode(const QByteArray& bytes, tessaly::DamagedData damaged, bool headersOnly) {
+void decodeQuietly(const QByteArray& bytes, tessaly::DamagedData damaged, bool headersOnly) {
     tessaly::PhotoMetadata metadata;
     tessaly::DecodeOptions options{nullptr, damaged, &metadata};
     options.headersOnly = headersOnly;
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     tessaly::findXmpPacket(bytes);
-    decode(bytes, tessaly::DamagedData::Salvage, true);
+    decodeQuietly(bytes, tessaly::DamagedData::Salvage, true);
     if (!claimsFewPixels(bytes))
         return 0;
-    decode(bytes, tessaly::DamagedData::Salvage, false);
+    decodeQuietly(bytes, tessaly::DamagedData::Salvage, false);
     return tessaly::fuzz::drawDecoded(decodeRefusing, data, size);
 }

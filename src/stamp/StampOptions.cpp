@@ -39,9 +39,10 @@ bool readAloneOptions(const QCommandLineParser& qt, StampOptions& o) {
 PresetValues presetValues(const QCommandLineParser& qt, const QString& preset) {
     PresetValues values;
     for (auto [name, value] : readPreset(preset)) {
-        const auto row = std::find_if(
-            stampOptionTable().begin(), stampOptionTable().end(),
-            [&](const StampOption& option) { return option.inPreset && option.longName == name; });
+        const auto row = std::find_if(stampOptionTable().begin(), stampOptionTable().end(),
+                                      [&name = name](const StampOption& option) {
+                                          return option.inPreset && option.longName == name;
+                                      });
         if (row == stampOptionTable().end())
             throw UsageError(
                 QStringLiteral("%1: \"%2\" is not an option of the mark").arg(preset, name));
