@@ -16,10 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include <iterator>
+#include <QByteArray>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -59,15 +60,20 @@ void swapRedBlue(const uint8_t* from, uint8_t* to, std::size_t bytes) {
     }
 }
 
+// The file's bytes; empty when it cannot be read. Paths stay the system's
+// bytes throughout.
+QByteArray readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? QByteArray() : QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
 // The JPEG file decoded to PNG's rows, or empty when it does not decode
 // whole and sound (the corpus keeps broken files too).
-Rgb decodedPhoto(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+Rgb decodedPhoto(const std::filesystem::path& path) {
     std::unique_ptr<tessaly::Picture> photo;
     try {
-        photo = tessaly::decodeJpeg(file.readAll());
+        photo = tessaly::decodeJpeg(readFile(path));
     } catch (...) {
         return {};
     }
@@ -76,9 +82,11 @@ Rgb decodedPhoto(const QString& path) {
     tessaly::Bitmap24 b;
     b.resize(photo->naturalSize().width(), photo->naturalSize().height());
     photo->rasterise(b);
-    const QString name =
-        QStringLiteral("%1 %2 x %3").arg(QFileInfo(path).fileName()).arg(b.width()).arg(b.height());
-    Rgb p{name.toStdString(), b.width(), b.height(), {}};
+    Rgb p{path.filename().string() + " " + std::to_string(b.width()) + " x " +
+              std::to_string(b.height()),
+          b.width(),
+          b.height(),
+          {}};
     p.bytes.resize(p.stride() * std::size_t(p.height));
     for (int y = 0; y < p.height; ++y)
         swapRedBlue(b.scanLine(y), p.bytes.data() + p.stride() * std::size_t(y), p.stride());
@@ -89,28 +97,32 @@ Rgb decodedPhoto(const QString& path) {
 // when there is none.
 Rgb corpusPhoto() {
     Rgb best;
-    QDirIterator files(QStringLiteral(TESSALY_CORPUS "/jpeg"), {"*.jpg", "*.jpeg"}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (QFileInfo(path).size() < 32 << 10)
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(TESSALY_CORPUS "/jpeg", error)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file(error) || (extension != ".jpg" && extension != ".jpeg"))
+            continue;
+        if (entry.file_size(error) < 32 << 10 || error)
             continue; // too small to hold half a megapixel of a photo
-        Rgb photo = decodedPhoto(path);
+        Rgb photo = decodedPhoto(entry.path());
         if (photo.bytes.size() >= 3 * 500'000 && photo.bytes.size() > best.bytes.size())
             best = std::move(photo);
     }
     return best;
 }
 
+// A large camera photo kept outside the repository, or null.
+const char* namedPhoto() {
+    return std::getenv("TESSALY_BENCH_PHOTO");
+}
+
 // range(0) of every case: 0 the photo-like picture, 1 the corpus photo,
-// 2 the JPEG that TESSALY_BENCH_PHOTO names, a large camera photo kept
-// outside the repository.
+// 2 the named photo.
 const Rgb& picture(int which) {
     static const Rgb photo = photoLike();
     static const Rgb corpus = corpusPhoto();
-    static const Rgb named = qEnvironmentVariableIsEmpty("TESSALY_BENCH_PHOTO")
-                                 ? Rgb()
-                                 : decodedPhoto(qEnvironmentVariable("TESSALY_BENCH_PHOTO"));
+    static const Rgb named = namedPhoto() ? decodedPhoto(namedPhoto()) : Rgb();
     return which == 0 ? photo : which == 1 ? corpus : named;
 }
 
@@ -218,7 +230,7 @@ bool have(benchmark::State& state) {
     if (!picture(which).bytes.empty())
         return true;
     state.SkipWithError(which == 1 ? "no photo of half a megapixel or more in the shared corpus"
-                        : qEnvironmentVariableIsEmpty("TESSALY_BENCH_PHOTO")
+                        : !namedPhoto()
                             ? "no TESSALY_BENCH_PHOTO given"
                             : "TESSALY_BENCH_PHOTO names no JPEG photo that decodes whole");
     return false;
