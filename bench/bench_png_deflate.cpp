@@ -4,9 +4,10 @@
 // with the compressed size (counters "bytes" and "ratio" to the raw RGB
 // bytes). Camera photos are measured the same way where there are some (the
 // largest of the shared corpus, one named by TESSALY_BENCH_PHOTO), as smooth
-// gradients with grain may compress unlike a photo. The cases on one core make one stream of the
-// whole picture; the result's own road (PngImageData, its pieces deflated two at a time on two
-// cores) and libdeflate in the same pieces are measured beside them.
+// gradients with grain may compress unlike a photo. The cases on one core
+// make one stream of the whole picture; the result's own road (PngImageData,
+// its pieces deflated two at a time on two cores) and libdeflate in the same
+// pieces are measured beside them.
 #include "compositing/decoding/JpegDecoder.h"
 #include "compositing/encoding/PngImageData.h"
 #include "compositing/picture/Bitmap24.h"
@@ -197,6 +198,17 @@ void filterPicture(const Rgb& p, Filter f, std::vector<uint8_t>& out) {
     }
 }
 
+// Buffers for the filtered rows and their compression, as big as the
+// picture needs and touched before the timing: the result's road reuses
+// small buffers of its own, and the first touch of fresh memory would cost
+// as much as the filtering.
+struct Buffers {
+    std::vector<uint8_t> filtered, out;
+    explicit Buffers(const Rgb& p)
+        : filtered((p.stride() + 1) * std::size_t(p.height)),
+          out(filtered.size() + filtered.size() / 8 + 4096) {}
+};
+
 // One zlib stream of the whole of in, as libpng would write it; its size.
 std::size_t zlibStream(const std::vector<uint8_t>& in, int level, int strategy,
                        std::vector<uint8_t>& out) {
@@ -241,11 +253,11 @@ void zlibCase(benchmark::State& state, Filter f, int level, int strategy, const 
     if (!have(state))
         return;
     const Rgb& p = picture(int(state.range(0)));
-    std::vector<uint8_t> filtered, out;
+    Buffers b(p);
     std::size_t size = 0;
     for (auto _ : state) {
-        filterPicture(p, f, filtered);
-        size = zlibStream(filtered, level, strategy, out);
+        filterPicture(p, f, b.filtered);
+        size = zlibStream(b.filtered, level, strategy, b.out);
     }
     report(state, p, size, what);
 }
@@ -313,66 +325,151 @@ void BM_LibdeflateWhole(benchmark::State& state) {
         return;
     const Rgb& p = picture(int(state.range(0)));
     const Compressor compressor(int(state.range(1)));
-    std::vector<uint8_t> filtered, out;
+    Buffers b(p);
     std::size_t size = 0;
     for (auto _ : state) {
-        filterPicture(p, kUp, filtered);
-        out.resize(libdeflate_zlib_compress_bound(compressor.c, filtered.size()));
-        size = libdeflate_zlib_compress(compressor.c, filtered.data(), filtered.size(), out.data(),
-                                        out.size());
+        filterPicture(p, kUp, b.filtered);
+        b.out.resize(libdeflate_zlib_compress_bound(compressor.c, b.filtered.size()));
+        size = libdeflate_zlib_compress(compressor.c, b.filtered.data(), b.filtered.size(),
+                                        b.out.data(), b.out.size());
         if (size == 0)
             std::abort();
     }
     report(state, p, size);
 }
 
-// One piece as raw deflate data into out at its offset, with its Adler-32,
-// as the two-core road would need it; its size.
-std::size_t deflatePiece(const Compressor& compressor, const uint8_t* data, std::size_t size,
-                         uint8_t* out, std::size_t room, uint32_t& adler) {
-    adler = libdeflate_adler32(1, data, size);
-    const std::size_t written = libdeflate_deflate_compress(compressor.c, data, size, out, room);
-    if (written == 0)
+// As PngImageData cuts the filtered rows: whole rows, about kPieceBytes.
+std::size_t pieceBytesFor(const Rgb& p) {
+    const std::size_t rowBytes = p.stride() + 1;
+    return std::max<std::size_t>(1, kPieceBytes / rowBytes) * rowBytes;
+}
+
+// Where a raw DEFLATE stream's last block starts and where its data end,
+// in bits from the start.
+struct LastBlock {
+    std::size_t header = 0, end = 0;
+};
+
+bool bitAt(const std::vector<uint8_t>& data, std::size_t bit) {
+    return (data[bit / 8] >> (bit % 8)) & 1;
+}
+
+// libdeflate reports neither, so zlib's inflate finds them: stopping at
+// every block's end (Z_BLOCK), it tells how many bits of the last byte it
+// took are unread, and whether the block was the last. The rows go to
+// scratch, as big as the piece's rows.
+LastBlock lastBlockOf(const std::vector<uint8_t>& data, std::vector<uint8_t>& scratch) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
         std::abort();
-    return written;
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = uInt(data.size());
+    z.next_out = scratch.data();
+    z.avail_out = uInt(scratch.size());
+    LastBlock last;
+    for (;;) {
+        if (inflate(&z, Z_BLOCK) != Z_OK)
+            std::abort();
+        if (!(z.data_type & 128))
+            continue; // within a block still
+        const std::size_t at = std::size_t(z.next_in - data.data()) * 8 - (z.data_type & 7);
+        if (z.data_type & 64) {
+            last.end = at;
+            break;
+        }
+        if (bitAt(data, at))
+            last.header = at;
+    }
+    inflateEnd(&z);
+    return last;
+}
+
+// Makes a whole DEFLATE stream end as a piece of a longer one: its last
+// block not final, then an empty stored block (three zero bits, zeros to
+// the byte's end, length 0 and its complement) so that it ends on a byte.
+void endAsPiece(std::vector<uint8_t>& data, const LastBlock& last) {
+    data[last.header / 8] &= uint8_t(~(1u << (last.header % 8)));
+    data.resize((last.end + 7) / 8);
+    if (last.end % 8 != 0)
+        data.back() &= uint8_t((1u << (last.end % 8)) - 1);
+    if (last.end % 8 == 0 || last.end % 8 > 5)
+        data.push_back(0); // the three bits do not fit in the last byte
+    data.insert(data.end(), {0x00, 0x00, 0xFF, 0xFF});
+}
+
+// One piece by libdeflate into out, made to join the next when asked to;
+// its Adler-32.
+uint32_t libdeflatePiece(const Compressor& compressor, const uint8_t* rows, std::size_t size,
+                         bool join, std::vector<uint8_t>& out, std::vector<uint8_t>& scratch) {
+    out.resize(libdeflate_deflate_compress_bound(nullptr, size));
+    out.resize(libdeflate_deflate_compress(compressor.c, rows, size, out.data(), out.size()));
+    if (out.empty())
+        std::abort();
+    if (join)
+        endAsPiece(out, lastBlockOf(out, scratch));
+    return libdeflate_adler32(1, rows, size);
+}
+
+// Whether the zlib stream inflates to exactly the rows.
+bool inflatesTo(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> out(rows.size() + 1);
+    uLongf length = uLongf(out.size());
+    return uncompress(out.data(), &length, stream.data(), uLong(stream.size())) == Z_OK &&
+           length == rows.size() && std::equal(rows.begin(), rows.end(), out.begin());
 }
 
 // range(1): libdeflate's level on the pieces PngImageData cuts, two at a
-// time on two cores, each piece a stream of its own. Their sizes are summed
-// with the zlib stream's header and check: what one stream of them would
-// take, could libdeflate end a piece without ending the stream.
+// time on two cores, each a stream of its own; range(2): 0 left so, the
+// size being what one stream of them would take, could libdeflate end a
+// piece without ending the stream; 1 joined into one stream as the
+// result's road could do it with the API libdeflate has, each piece's last
+// block found by zlib's inflate and made a piece of the stream (checked
+// once against the rows).
 void BM_LibdeflatePieces(benchmark::State& state) {
     if (!have(state))
         return;
     const Rgb& p = picture(int(state.range(0)));
     const int level = int(state.range(1));
+    const bool join = state.range(2) != 0;
     const Compressor first(level), second(level);
-    const std::size_t rowBytes = p.stride() + 1;
-    const std::size_t piece = std::max<std::size_t>(1, kPieceBytes / rowBytes) * rowBytes;
-    const std::size_t room = libdeflate_deflate_compress_bound(nullptr, piece);
-    std::vector<uint8_t> filtered, out;
-    std::size_t size = 0;
+    const std::size_t piece = pieceBytesFor(p);
+    Buffers b(p);
+    std::vector<uint8_t>& filtered = b.filtered;
+    std::vector<uint8_t>& stream = b.out;
+    std::vector<uint8_t> scratchA(piece), scratchB(piece);
+    std::vector<std::vector<uint8_t>> pieces((filtered.size() + piece - 1) / piece);
+    for (std::vector<uint8_t>& data : pieces)
+        data.resize(libdeflate_deflate_compress_bound(nullptr, piece));
     for (auto _ : state) {
         filterPicture(p, kUp, filtered);
-        out.resize((filtered.size() / piece + 1) * room);
-        size = 2 + 4;
-        uint32_t adlerA = 1, adlerB = 1;
-        for (std::size_t at = 0, slot = 0; at < filtered.size(); at += 2 * piece, slot += 2) {
-            const std::size_t a = std::min(piece, filtered.size() - at);
-            const std::size_t b = std::min(piece, filtered.size() - at - a);
-            std::future<std::size_t> later;
-            if (b > 0)
-                later = std::async(std::launch::async, [&] {
-                    return deflatePiece(second, filtered.data() + at + a, b,
-                                        out.data() + (slot + 1) * room, room, adlerB);
-                });
-            size += deflatePiece(first, filtered.data() + at, a, out.data() + slot * room, room,
-                                 adlerA);
-            if (b > 0)
-                size += later.get();
+        std::vector<uint32_t> adlers(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); i += 2) {
+            const auto run = [&](const Compressor& c, std::size_t k,
+                                 std::vector<uint8_t>& scratch) {
+                const std::size_t at = k * piece, size = std::min(piece, filtered.size() - at);
+                adlers[k] = libdeflatePiece(c, filtered.data() + at, size,
+                                            join && k + 1 < pieces.size(), pieces[k], scratch);
+            };
+            std::future<void> later;
+            if (i + 1 < pieces.size())
+                later = std::async(std::launch::async, [&] { run(second, i + 1, scratchB); });
+            run(first, i, scratchA);
+            if (later.valid())
+                later.get();
         }
+        stream.assign({0x78, 0x01});
+        uLong adler = 1;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            stream.insert(stream.end(), pieces[k].begin(), pieces[k].end());
+            adler = adler32_combine(adler, adlers[k],
+                                    z_off_t(std::min(piece, filtered.size() - k * piece)));
+        }
+        for (int shift = 24; shift >= 0; shift -= 8)
+            stream.push_back(uint8_t(adler >> shift));
     }
-    report(state, p, size);
+    if (join && !inflatesTo(stream, filtered))
+        std::abort();
+    report(state, p, stream.size());
 }
 
 #endif
@@ -402,7 +499,9 @@ BENCHMARK(BM_ZlibUp)->Apply([](auto* b) {
 BENCHMARK(BM_ResultRoad)->Apply([](auto* b) { pictures(b, {{1}, {2}, {3}, {6}}); });
 #ifdef TESSALY_HAVE_LIBDEFLATE
 BENCHMARK(BM_LibdeflateWhole)->Apply([](auto* b) { pictures(b, {{1}, {2}, {4}, {6}, {9}}); });
-BENCHMARK(BM_LibdeflatePieces)->Apply([](auto* b) { pictures(b, {{1}, {2}, {4}, {6}, {9}}); });
+BENCHMARK(BM_LibdeflatePieces)->Apply([](auto* b) {
+    pictures(b, {{1, 0}, {2, 0}, {4, 0}, {6, 0}, {9, 0}, {1, 1}, {2, 1}});
+});
 #endif
 
 } // namespace
