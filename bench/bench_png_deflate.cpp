@@ -7,7 +7,7 @@
 // gradients with grain may compress unlike a photo. The cases on one core
 // make one stream of the whole picture; the result's own road (PngImageData,
 // its pieces deflated two at a time on two cores) and libdeflate in the same
-// pieces are measured beside them.
+// pieces, left apart and joined into one stream, are measured beside them.
 #include "compositing/decoding/JpegDecoder.h"
 #include "compositing/encoding/PngImageData.h"
 #include "compositing/picture/Bitmap24.h"
