@@ -23,7 +23,8 @@ for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs hyperfine
-                      gnuplot-nox nodejs) ;;  # nodejs: with npm, for sharp
+                      gnuplot-nox nodejs  # nodejs: with npm, for sharp
+                      libdeflate-dev) ;;  # measured against zlib by bench_png_deflate
     fixtures) packages+=(imagemagick graphicsmagick python3-pil libvips-tools netpbm webp libjxl-tools
                          libjpeg-turbo-progs libtiff-tools) ;;
     screenshot) packages+=(xvfb xauth) ;;
