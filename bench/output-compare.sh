@@ -77,6 +77,11 @@ rm -rf tb sb && mkdir tb sb
 row 'tessaly-stamp, 6 x 24 MP to JPEG' $S -d tb --quality 92 batch/*.jpg; batch=$last
 row 'sharp, 6 x 24 MP to JPEG' node "$root/bench/sharp-web-batch.js" logo-a.png sb jpeg 92 batch/*.jpg
 sharpbatch=$last
+# The floor of a batch to JPEG: libjpeg-turbo's own tools decoding and
+# encoding each photo, as many at once as there are cores, nothing stamped.
+row 'floor: djpeg | cjpeg -quality 92, 6 x 24 MP' \
+    sh -c "ls batch/*.jpg | xargs -P $cores -I{} sh -c 'djpeg {} | cjpeg -quality 92 >/dev/null'"
+batchfloor=$last
 bigpeak=0
 if [[ $big == 1 ]]; then
     for p in 188 384; do
@@ -114,6 +119,7 @@ target "24 MP PNG file against sharp's" "$(ratio "$(size out.png)" "$(size sharp
     "$(ratio "$(size out.png)" "$(size sharp.png)") x ($(($(size out.png) >> 20)) MB against $(($(size sharp.png) >> 20)) MB)"
 target '24 MP JPEG to JPEG against djpeg' "$(ratio "$jpeg" "$djpeg")" 1.5 at-most
 target 'batch of 6 to JPEG, sharp against tessaly-stamp' "$(ratio "$sharpbatch" "$batch")" 6 at-least
+echo "| (the ceiling: sharp against the floor of decoding and encoding) | $(ratio "$sharpbatch" "$batchfloor") x | |"
 target '24 MP JPEG to TIFF (deflate) against vips copy' "$(ratio "$tiff" "$vips")" 1.0 at-most
 target '24 MP JPEG to BMP against djpeg' "$(ratio "$bmp" "$djpeg")" 0.8 at-most
 if [[ $big == 1 ]]; then
