@@ -73,6 +73,7 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     const TiffSettings tiff = tiffSettings(settings, file);
     BandResult band{job.output, job.format, settings.jpeg,           settings.pngLevel,
                     tiff,       nullptr,    read ? &source : nullptr};
+    band.splitFromPixels = settings.spareCores ? kSplitWorthPixels : 0;
     band.metadata = [&](QSize size, QStringList& notes) {
         return resultMetadata(kept ? pictureMetadata(file, source) : PhotoMetadata(), size, notes);
     };
