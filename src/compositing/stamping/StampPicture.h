@@ -27,7 +27,8 @@ struct StampSettings {
     // the watermark.
     std::shared_ptr<const Mark> mark;
     // The batch runs one picture at a time on a machine with more cores: a
-    // large picture may be decoded by two threads at once.
+    // large picture may be decoded by two threads at once, when another core
+    // is idle as it starts.
     bool spareCores = false;
 };
 
