@@ -39,7 +39,7 @@ int jobCount(const StampOptions& options) {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// With one worker the other cores are idle, and one picture may use them.
+// With one worker the batch leaves the other cores to the picture under way.
 bool spareCores(const StampOptions& options, std::size_t pictures) {
     const auto workers = std::min(pictures, std::size_t(jobCount(options)));
     return workers == 1 && std::thread::hardware_concurrency() >= 2;
