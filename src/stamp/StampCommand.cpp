@@ -39,6 +39,12 @@ int jobCount(const StampOptions& options) {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// With one worker the batch leaves the other cores to the picture under way.
+bool spareCores(const StampOptions& options, std::size_t pictures) {
+    const auto workers = std::min(pictures, std::size_t(jobCount(options)));
+    return workers == 1 && std::thread::hardware_concurrency() >= 2;
+}
+
 QString skippedLine(const StampJob& job) {
     return job.input + format(": skipped, \"%s\" exists already", {job.output});
 }
@@ -132,7 +138,8 @@ int stampAll(const StampOptions& options, const std::vector<StampJob>& jobs,
         report.line(jobs[item].input + QStringLiteral(": ") + message);
     };
     events.finished = [&](std::size_t done) { report.progress(done); };
-    const StampSettings settings = settingsOf(options, std::move(mark));
+    StampSettings settings = settingsOf(options, std::move(mark));
+    settings.spareCores = spareCores(options, jobs.size());
     const auto work = [&](std::size_t item) {
         const StampJob& job = jobs[item];
         if (job.skip && !job.leftOut) {

@@ -49,3 +49,21 @@ TEST(BandResults, AreTheWholePicturesFiles) {
         }
     }
 }
+
+// A large JPEG stamped alone is decoded by two threads where the machine has
+// two cores; in a batch of two, each worker decodes its own on one.
+TEST(BandResults, OfOneLargeJpegAreTheFilesOfABatch) {
+    QTemporaryDir dir;
+    writePicture(dir.filePath("logo.png"), 9, 7, 3);
+    writePicture(dir.filePath("large.jpg"), 2000, 1100, 4);
+    QFile::copy(dir.filePath("large.jpg"), dir.filePath("copy.jpg"));
+    const StampRun alone =
+        runStamp(dir.path(), {"-w", "logo.png", "--format", "bmp", "large.jpg", "-o", "alone.bmp"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+    const StampRun batch = runStamp(dir.path(), {"-w", "logo.png", "--format", "bmp", "-j2", "-d",
+                                                 "batch", "large.jpg", "copy.jpg"});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    const QByteArray one = readFile(dir.filePath("alone.bmp"));
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_TRUE(one == readFile(dir.filePath("batch/large.bmp")));
+}

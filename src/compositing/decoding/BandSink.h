@@ -3,6 +3,7 @@
 #include "compositing/picture/Bitmap24.h"
 
 #include <QString>
+#include <stdexcept>
 
 namespace tessaly {
 
@@ -29,6 +30,17 @@ public:
     // The decoding failed after begin() took the bands: told before the
     // decoder raises its error.
     virtual void decodingFailed() = 0;
+    // Whether bands may come in any order, from two decoding threads at once,
+    // through the two calls below (once begin() took the bands), so that a
+    // decoder may spend a second core on one picture.
+    virtual bool takesBandsInAnyOrder() const { return false; }
+    // As band(), but the band stops before row endRow, and is the caller's
+    // until passBand(); either thread may call them.
+    virtual Bitmap24& takeBand(int /*firstRow*/, int /*endRow*/) {
+        throw std::logic_error("bands in order only");
+    }
+    // The band, from takeBand(), holds its final pixels.
+    virtual void passBand(Bitmap24& /*band*/) { throw std::logic_error("bands in order only"); }
     // Every band was handed out and decoded, but the data were damaged: some
     // rows are filler (note says where, as Picture::damage does). Told once,
     // after the last band and before the decoder returns.

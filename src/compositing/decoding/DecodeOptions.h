@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tessaly {
 
 class BandSink;
@@ -31,6 +33,13 @@ struct DecodeOptions {
     // is read or parsed twice.
     PhotoMetadata* metadata = nullptr;
     bool headersOnly = false; // fill the metadata and stop: no pixels, the result is null
+    // When not 0, the caller has a core to spare: a picture of at least this
+    // many pixels whose sink takes bands in any order may be decoded by two
+    // threads at once (a JPEG stored in one scan), the same rows as by one.
+    uint64_t splitFromPixels = 0;
 };
+
+// Where a second decoding thread wins more than it costs to start.
+inline constexpr uint64_t kSplitWorthPixels = 2'000'000;
 
 } // namespace tessaly

@@ -16,6 +16,7 @@ class BmpBandEncoder final : public BandEncoder {
 public:
     explicit BmpBandEncoder(std::unique_ptr<BmpBandWriter> writer) : writer_(std::move(writer)) {}
     void write(const Bitmap24& band, int firstRow) override { writer_->write(band, firstRow); }
+    bool takesBandsInAnyOrder() const override { return true; }
     void commit() override { writer_->commit(); }
 
 private:

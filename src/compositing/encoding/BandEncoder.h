@@ -19,6 +19,8 @@ public:
     // The band's rows are the picture's rows from firstRow on (counted from
     // the top). Bands come top first, each right below the last.
     virtual void write(const Bitmap24& band, int firstRow) = 0;
+    // Whether the bands may come in any order instead (each still whole).
+    virtual bool takesBandsInAnyOrder() const { return false; }
     // Ends the file, flushes it to disk and puts it in place. The caller has
     // written every row.
     virtual void commit() = 0;

@@ -1,6 +1,7 @@
 #include "compositing/stamping/BandRelay.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaly {
 
@@ -17,9 +18,13 @@ int rowsPerBand(int width) {
 
 } // namespace
 
-BandRelay::BandRelay(int width, int height, Work work)
-    : width_(width), height_(height), bandRows_(rowsPerBand(width)), work_(std::move(work)) {
-    for (int i = kBands - 1; i >= 0; --i)
+// Each thread that fills bands has one in hand and one waiting to be worked
+// on, and one more lets the relay's thread start the next as soon as it is
+// free.
+BandRelay::BandRelay(int width, int height, Work work, int producers)
+    : width_(width), height_(height), bandRows_(rowsPerBand(width)), work_(std::move(work)),
+      slots_(std::size_t(2 * producers + 1)) {
+    for (int i = int(slots_.size()) - 1; i >= 0; --i)
         free_.push_back(i);
     thread_ = std::thread([this] { run(); });
 }
@@ -28,7 +33,7 @@ BandRelay::~BandRelay() {
     stop(true);
 }
 
-Bitmap24& BandRelay::take(int firstRow) {
+Bitmap24& BandRelay::take(int firstRow, int endRow) {
     int slot;
     {
         std::unique_lock lock(mutex_);
@@ -37,22 +42,37 @@ Bitmap24& BandRelay::take(int firstRow) {
             raise();
         slot = free_.back();
         free_.pop_back();
+        taken_ = slot;
     }
     Slot& s = slots_[std::size_t(slot)];
-    const int rows = std::clamp(height_ - firstRow, 1, bandRows_);
+    const int end = endRow < 0 ? height_ : std::min(endRow, height_);
+    const int rows = std::clamp(end - firstRow, 1, bandRows_);
     if (s.band.width() != width_ || s.band.height() != rows)
         s.band.resizeForOverwrite(width_, rows);
     s.firstRow = firstRow;
-    taken_ = slot;
     return s.band;
 }
 
 void BandRelay::pass() {
+    int slot;
     {
         std::lock_guard lock(mutex_);
-        full_.push_back(taken_);
+        slot = std::exchange(taken_, -1);
     }
-    taken_ = -1;
+    passSlot(slot);
+}
+
+void BandRelay::pass(const Bitmap24& band) {
+    const auto s = std::find_if(slots_.begin(), slots_.end(),
+                                [&band](const Slot& slot) { return &slot.band == &band; });
+    passSlot(int(s - slots_.begin()));
+}
+
+void BandRelay::passSlot(int slot) {
+    {
+        std::lock_guard lock(mutex_);
+        full_.push_back(slot);
+    }
     changed_.notify_all();
 }
 

@@ -2,7 +2,6 @@
 
 #include "compositing/picture/Bitmap24.h"
 
-#include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -17,7 +16,7 @@ namespace tessaly {
 // picture's rows and a thread of the relay's own that works on each band once
 // it is full, so that the two overlap and the memory stays at a few bands,
 // whatever the picture's size. Bands are worked on in the order they are
-// filled.
+// filled; two threads may fill bands at once, each passing the bands it took.
 class BandRelay {
 public:
     // The work done on each full band; its rows are the picture's rows from
@@ -25,22 +24,25 @@ public:
     // and the error comes back from take() and finish().
     using Work = std::function<void(Bitmap24& band, int firstRow)>;
 
-    BandRelay(int width, int height, Work work);
+    // Enough bands for `producers` threads that fill bands at once.
+    BandRelay(int width, int height, Work work, int producers = 1);
     // Abandons the bands not yet worked on and ends the thread.
     ~BandRelay();
     BandRelay(const BandRelay&) = delete;
     BandRelay& operator=(const BandRelay&) = delete;
 
     // A free band for the rows from firstRow on, as high as a band or the rest
-    // of the picture; waits while every band is being worked on.
-    Bitmap24& take(int firstRow);
+    // of the picture (up to endRow when given); waits while every band is
+    // being worked on.
+    Bitmap24& take(int firstRow, int endRow = -1);
     // The band last taken is full: its work may begin.
     void pass();
+    // The band given, from take(), is full: its work may begin.
+    void pass(const Bitmap24& band);
     // Waits until every band passed has been worked on, and ends the thread.
     void finish();
 
 private:
-    static constexpr int kBands = 3;
     struct Slot {
         Bitmap24 band;
         int firstRow = 0;
@@ -48,10 +50,11 @@ private:
     void run();
     void stop(bool abandon);
     [[noreturn]] void raise();
+    void passSlot(int slot);
 
     int width_, height_, bandRows_;
     Work work_;
-    std::array<Slot, kBands> slots_;
+    std::vector<Slot> slots_;
     int taken_ = -1;
     std::mutex mutex_;
     std::condition_variable changed_;

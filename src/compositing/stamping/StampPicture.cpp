@@ -10,6 +10,7 @@
 #include "compositing/metadata/ResultMetadata.h"
 #include "compositing/stamping/StampWhileDecoding.h"
 #include "platform/FolderPath.h"
+#include "platform/IdleCores.h"
 
 #include <QFileInfo>
 
@@ -76,6 +77,9 @@ StampOutcome stampPicture(const StampTarget& job, const Bitmap24& watermark,
     const TiffSettings tiff = tiffSettings(settings, file, job.format);
     BandResult band{job.output, job.format, settings.jpeg,           settings.pngLevel,
                     tiff,       nullptr,    read ? &source : nullptr};
+    // A second decoding thread on a core that other work keeps busy costs
+    // more than it wins: the entropy-coded data are read twice.
+    band.splitFromPixels = settings.spareCores && idleCores() > 0 ? kSplitWorthPixels : 0;
     band.metadata = [&](QSize size, QStringList& notes) {
         return resultMetadata(kept ? pictureMetadata(file, source) : PhotoMetadata(), size, notes);
     };

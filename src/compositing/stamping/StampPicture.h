@@ -26,6 +26,10 @@ struct StampSettings {
     // Sized, placed, turned or text marks; null for the window's tiling of
     // the watermark.
     std::shared_ptr<const Mark> mark;
+    // The batch runs one picture at a time on a machine with more cores: a
+    // large picture may be decoded by two threads at once, when another core
+    // is idle as it starts.
+    bool spareCores = false;
 };
 
 // One picture and where its result goes.

@@ -36,18 +36,24 @@ public:
             stamper_ = mark_->stamperFor(QSize(width, height), facts_);
         else
             prepared_.emplace(watermark_, width, alpha_);
-        relay_.emplace(width, height, [this](Bitmap24& band, int firstRow) {
+        anyOrder_ = encoder_->takesBandsInAnyOrder();
+        const auto work = [this](Bitmap24& band, int firstRow) {
             if (stamper_)
                 stamper_->stampBand(band, firstRow);
             else
                 blendTileBand(band, *prepared_, firstRow);
             encoder_->write(band, firstRow);
-        });
+        };
+        relay_.emplace(width, height, work, anyOrder_ ? 2 : 1);
         return true;
     }
 
     Bitmap24& band(int firstRow) override { return relay_->take(firstRow); }
     void bandDecoded() override { relay_->pass(); }
+    // The stamps and the encoder stay on the relay's one thread.
+    bool takesBandsInAnyOrder() const override { return anyOrder_; }
+    Bitmap24& takeBand(int firstRow, int endRow) override { return relay_->take(firstRow, endRow); }
+    void passBand(Bitmap24& band) override { relay_->pass(band); }
     // The relay stops first; the encoder then removes its temporary file.
     void decodingFailed() override {
         relay_.reset();
@@ -74,6 +80,7 @@ private:
     std::optional<PreparedWatermark> prepared_;
     std::unique_ptr<BandEncoder> encoder_;
     std::optional<BandRelay> relay_;
+    bool anyOrder_ = false;
     QString damage_;
 };
 
@@ -84,8 +91,9 @@ std::unique_ptr<Picture> stampWhileDecoding(const QString& input, const QByteArr
                                             int alpha, const Mark* mark, DamagedPictures damaged,
                                             QStringList& notes) {
     BandStamper stamper(result, watermark, alpha, mark, {input, result.source});
-    std::unique_ptr<Picture> picture =
-        decodePicture(input, file, {&stamper, decodingFor(damaged), result.source});
+    std::unique_ptr<Picture> picture = decodePicture(
+        input, file,
+        {&stamper, decodingFor(damaged), result.source, false, result.splitFromPixels});
     if (!picture) {
         // A damaged picture that fails raises here, and its file goes with the stamper.
         if (const QString warning = damageWarning(stamper.damage(), damaged); !warning.isEmpty())

@@ -6,6 +6,7 @@
 #include "compositing/picture/Picture.h"
 #include "compositing/stamping/DamagedPicture.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <QByteArray>
@@ -28,6 +29,8 @@ struct BandResult {
     // When not null, filled with what the picture's file says about itself
     // as it decodes, as DecodeOptions::metadata.
     PhotoMetadata* source = nullptr;
+    // As DecodeOptions::splitFromPixels: the caller has a core to spare.
+    uint64_t splitFromPixels = 0;
 };
 
 // Decodes a picture from its file's bytes and, when it decodes straight into
