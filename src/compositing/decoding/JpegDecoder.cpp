@@ -99,8 +99,6 @@ int orientation(const jpeg_decompress_struct& cinfo) {
     return 1;
 }
 
-// Every row is decoded, or the picture is not made at all; rows whose data
-// are lost come out grey, and the picture says so.
 // The rows to the sink's bands, in order, on this thread.
 void decodeBandsInOrder(JpegReader& r, BandSink& sink, uint8_t* cmyk) {
     BandTarget target(sink);
@@ -131,6 +129,8 @@ void decodeBands(JpegReader& r, const QByteArray& bytes, BandSink& sink, uint8_t
     decodeBandsInOrder(again, sink, cmyk);
 }
 
+// Every row is decoded, or the picture is not made at all; rows whose data
+// are lost come out grey, and the picture says so.
 std::unique_ptr<Picture> decodePixels(JpegReader& r, const QByteArray& bytes, int turn,
                                       const DecodeOptions& options) {
     BandSink* const sink = options.sink;
