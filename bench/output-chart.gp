@@ -14,7 +14,7 @@ set grid ytics
 set xtics rotate by -30 left noenhanced
 set key top right
 set bmargin 12
-set rmargin 12
+set rmargin 14
 plot data using 0:2:(0.6):($2 <= 1 ? 0x30a050 : 0xc02030):xtic(1) \
          with boxes lc rgb variable notitle, \
      1 with lines lc rgb "#202020" dt 2 lw 2 title "the goal", \

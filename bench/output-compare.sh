@@ -38,11 +38,14 @@ if [[ $big == 1 ]]; then
     rm -f ./*.v
 fi
 
-# best SECONDS PEAK-KB of the command, over $runs runs
+# best SECONDS PEAK-KB of the command, over $runs runs (the time by the
+# shell's clock to the microsecond; /usr/bin/time's counts hundredths)
 measure() {
-    local best=999999 peak=0 t m
+    local best=999999 peak=0 t m start
     for _ in $(seq "$runs"); do
-        read -r t m < <(/usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1)
+        start=$EPOCHREALTIME
+        m=$(/usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1)
+        t=$(python3 -c "print($EPOCHREALTIME - $start)")
         best=$(python3 -c "print(min($best, $t))")
         ((m > peak)) && peak=$m
     done
@@ -104,14 +107,14 @@ echo
 echo '| Target | measured | goal |'
 echo '|---|---|---|'
 : >targets.dat
-# target NAME MEASURE GOAL at-most|at-least [SHOWN]: one row of the table,
-# and one bar of the chart: the measure as a share of its goal, where up to 1
-# meets it.
+# target NAME MEASURE GOAL at-most|at-least [SHOWN [GOAL-SHOWN]]: one row of
+# the table, and one bar of the chart: the measure as a share of its goal,
+# where up to 1 meets it.
 target() {
     local share met
     share=$(python3 -c "m, g = $2, $3; print(f'{(m / g if \"$4\" == \"at-most\" else g / m):.3f}')")
     met=$(python3 -c "print('met' if $share <= 1 else 'not met')")
-    echo "| $1 | ${5:-$2 x} | ${4/-/ } $3 x: $met |"
+    echo "| $1 | ${5:-$2 x} | ${4/-/ } ${6:-$3 x}: $met |"
     printf '"%s" %s\n' "$1" "$share" >>targets.dat
 }
 target '24 MP JPEG to PNG, time against sharp' "$(ratio "$png" "$sharp")" 0.5 at-most
@@ -125,8 +128,8 @@ target '24 MP JPEG to BMP against djpeg' "$(ratio "$bmp" "$djpeg")" 0.8 at-most
 if [[ $big == 1 ]]; then
     target '188 MP JPEG to PNG against sharp' "$(ratio "$bigpng188" "$sharppng188")" 0.5 at-most
     target '384 MP JPEG to PNG against sharp' "$(ratio "$bigpng384" "$sharppng384")" 0.5 at-most
-    target 'peak memory, 188 and 384 MP, every format' "$(ratio "$bigpeak" 192)" 1.0 at-most \
-        "$bigpeak MB"
+    target 'peak memory, 188 and 384 MP' "$(ratio "$bigpeak" 192)" 1.0 at-most \
+        "$bigpeak MB" "192 MB"
 fi
 about="$(nproc) cores, $(date -u +%F), load $load_before before, $load_after after, best of $runs"
 gnuplot -e "data='targets.dat'; out='$chart'; subtitle='$about'" "$root/bench/output-chart.gp"
