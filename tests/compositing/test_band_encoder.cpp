@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <QDir>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -26,6 +27,11 @@ struct Case {
     const char* name;
     ResultEncoding encoding;
 };
+
+// The case's name in gtest's and ctest's listings, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 PhotoMetadata photoMetadata() {
     return {photoExif(1), photoXmp(), photoIptc(), displayP3Profile(),
