@@ -1,6 +1,6 @@
 #include "compositing/codecs/LibHeif.h"
 
-#include "compositing/metadata/BigEndian.h"
+#include "compositing/metadata/OffsetExif.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -41,18 +41,6 @@ QByteArray metadataItem(const heif_image_handle* handle, heif_item_id id) {
     QByteArray bytes(qsizetype(heif_image_handle_get_metadata_size(handle, id)), Qt::Uninitialized);
     checkRead(heif_image_handle_get_metadata(handle, id, bytes.data()));
     return bytes;
-}
-
-// An Exif item begins with the offset from its fifth byte to the TIFF header
-// (6 where "Exif\0\0" stands before it, as in a JPEG segment). An offset that
-// leads out of the item leaves nothing that could be read.
-QByteArray exifBlock(const QByteArray& item) {
-    if (item.size() < 4)
-        return {};
-    const uint64_t offset = bigEndianAt(item, 0, 4);
-    if (offset > uint64_t(item.size() - 4))
-        return {};
-    return item.mid(4 + qsizetype(offset));
 }
 
 QByteArray rawProfile(const heif_image_handle* handle) {
@@ -118,7 +106,7 @@ Handle primaryImage(const Context& context) {
 
 void readMetadata(const heif_image_handle* handle, PhotoMetadata& metadata) {
     for (heif_item_id id : metadataIds(handle, "Exif")) {
-        metadata.exif = exifBlock(metadataItem(handle, id));
+        metadata.exif = exifAfterOffset(metadataItem(handle, id));
         break; // the first block is the photo's, as in a JPEG
     }
     for (heif_item_id id : metadataIds(handle, "iptc")) {

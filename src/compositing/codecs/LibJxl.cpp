@@ -1,6 +1,5 @@
 #include "compositing/codecs/LibJxl.h"
 
-#include "compositing/metadata/BigEndian.h"
 #include "compositing/picture/Bitmap24.h"
 #include "platform/Error.h"
 
@@ -27,15 +26,6 @@ bool startsAsJxl(const QByteArray& bytes) {
 
 JxlThreadParallelRunnerPtr threadPool() {
     return JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
-}
-
-QByteArray exifOfBox(const QByteArray& content) {
-    if (content.size() < 4)
-        return {};
-    const uint64_t offset = bigEndianAt(content, 0, 4);
-    if (offset > uint64_t(content.size() - 4))
-        return {};
-    return content.mid(4 + qsizetype(offset));
 }
 
 QByteArray exifBox(const QByteArray& block) {

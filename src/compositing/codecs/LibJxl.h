@@ -30,10 +30,8 @@ JxlThreadParallelRunnerPtr threadPool();
 inline constexpr char kExifBox[] = "Exif";
 inline constexpr char kXmpBox[] = "xml ";
 
-// An Exif box's content holds the offset of the TIFF header before it, then
-// the block: the block from its TIFF header on (empty when the offset leads
-// outside the box), and the content for a block.
-QByteArray exifOfBox(const QByteArray& content);
+// An Exif box's content for an EXIF block (from its TIFF header on): the
+// offset of the TIFF header before it, then the block; exifAfterOffset reads it.
 QByteArray exifBox(const QByteArray& block);
 
 // The Butteraugli distance that cjxl gives the quality (1 to 100, higher is

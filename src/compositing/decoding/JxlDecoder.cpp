@@ -1,6 +1,7 @@
 #include "compositing/decoding/JxlDecoder.h"
 
 #include "compositing/codecs/LibJxl.h"
+#include "compositing/metadata/OffsetExif.h"
 #include "compositing/metadata/PhotoMetadata.h"
 #include "compositing/picture/Bitmap24.h"
 #include "compositing/picture/RasterPicture.h"
@@ -43,7 +44,7 @@ public:
             return;
         content_.truncate(content_.size() - left);
         if (type_ == libjxl::kExifBox && found.exif.isEmpty())
-            found.exif = libjxl::exifOfBox(content_);
+            found.exif = exifAfterOffset(content_);
         else if (type_ == libjxl::kXmpBox && found.xmp.isEmpty())
             found.xmp = content_;
         type_.clear();
